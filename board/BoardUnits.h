@@ -1,0 +1,19 @@
+#pragma once
+
+// The board's own coordinate system. Its left edge is x = -8 and its top edge
+// y = -8; it is 16.1 units across each way over 200 x 200 pixels, x growing to
+// the right and y downward. The learner's point (x, y) is the board's (x, -y).
+namespace BoardUnits {
+
+inline constexpr double kScaleLeft = -8.0;
+inline constexpr double kScaleTop = -8.0;
+inline constexpr double kScaleWidth = 16.1;
+inline constexpr double kScaleHeight = 16.1;
+inline constexpr int kPixelWidth = 200;
+inline constexpr int kPixelHeight = 200;
+
+// Lattice points are the whole points from -8 to 8 in each direction.
+inline constexpr int kLatticeMin = -8;
+inline constexpr int kLatticeMax = 8;
+
+}  // namespace BoardUnits

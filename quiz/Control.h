@@ -1,0 +1,20 @@
+#pragma once
+
+// The window's controls that the quiz changes, by their designer names.
+enum class Control {
+    Label1,     // question number
+    Label3,     // "ｙ=" lead of the equation
+    Label4,     // sign slot
+    Label5,     // one-line term slot
+    Label6,     // lower slot of a fraction
+    Label7,     // upper slot of a fraction
+    Label8,     // "χ" after a fraction
+    Label9,     // red hint
+    Label10,    // instruction line
+    Line1,      // fraction bar
+    Command1,   // next question, "出題"
+    Command11,  // answer: rising line
+    Command12,  // answer: falling line
+    Command13,  // answer: hyperbola, upper right and lower left
+    Command14,  // answer: hyperbola, upper left and lower right
+};

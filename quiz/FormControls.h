@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+#include "Control.h"
+
+class BoardCanvas;
+
+// What the quiz asks of the window's controls. Texts are UTF-8.
+class FormControls {
+public:
+    virtual ~FormControls() = default;
+
+    // The label shows `text` at once, in its own font and colours; "" leaves its background.
+    virtual void SetCaption(Control control, std::string_view text) = 0;
+    // A hidden control is not drawn and takes no clicks.
+    virtual void SetVisible(Control control, bool visible) = 0;
+    // The visibility last set.
+    virtual bool IsVisible(Control control) const = 0;
+    // The board `Picture1`.
+    virtual BoardCanvas& Board() = 0;
+};

@@ -1,0 +1,282 @@
+#include "Quiz.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <string>
+
+#include "../board/AnswerGraph.h"
+#include "../board/BoardUnits.h"
+#include "../board/Grid.h"
+#include "FormControls.h"
+#include "RandomSource.h"
+#include "Texts.h"
+
+namespace {
+
+std::string Decimal(int value)
+{
+    return std::to_string(value < 0 ? -value : value);
+}
+
+}  // namespace
+
+Quiz::Quiz(FormControls& form, RandomSource& random) : form_(form), random_(random) {}
+
+void Quiz::Form1_Load()
+{
+    random_.SeedFromClock();
+    InitFractionTable();
+    DrawGrid(form_.Board());
+    NewQuestion();
+}
+
+void Quiz::Command1_Click()
+{
+    form_.SetVisible(Control::Command1, false);
+    for (auto& column : state_.marks) {
+        column.fill(0);
+    }
+    DrawGrid(form_.Board());
+    NewQuestion();
+}
+
+void Quiz::InitFractionTable()
+{
+    // Every proper fraction in lowest terms, by denominator and then numerator.
+    int slot = 1;
+    for (int d = 2; d <= 8; ++d) {
+        for (int n = 1; n <= 8; ++n) {
+            if (n % d != 0 && std::gcd(n, d) == 1) {
+                state_.fractionNumerators[slot] = static_cast<std::int16_t>(n);
+                state_.fractionDenominators[slot] = static_cast<std::int16_t>(d);
+                ++slot;
+            }
+        }
+    }
+}
+
+int Quiz::Pick(int m, int b)
+{
+    return static_cast<int>(std::floor(m * random_.Next())) + b;
+}
+
+void Quiz::ShowSign(bool negative)
+{
+    form_.SetCaption(Control::Label4, negative ? Texts::kMinus : "");
+}
+
+void Quiz::NewQuestion()
+{
+    // The counter stops at the top of its 16-bit width rather than wrap to a negative.
+    if (state_.questionNumber < std::numeric_limits<std::int16_t>::max()) {
+        ++state_.questionNumber;
+    }
+    form_.SetCaption(Control::Label1, std::string(Texts::kNumberPrefix) +
+                                          std::to_string(state_.questionNumber) +
+                                          std::string(Texts::kNumberSuffix));
+
+    form_.SetVisible(Control::Command11, true);
+    form_.SetVisible(Control::Command12, true);
+    form_.SetVisible(Control::Command13, true);
+    form_.SetVisible(Control::Command14, true);
+    form_.SetVisible(Control::Label9, false);
+    form_.SetCaption(Control::Label10, Texts::kAskShape);
+
+    state_.kind = static_cast<std::int16_t>(Pick(4, 1));
+    switch (state_.kind) {
+    case 1:
+        state_.coefficient = Pick(7, 2);
+        if (Pick(2, 0) == 1) {
+            state_.coefficient = -state_.coefficient;
+        }
+        state_.denominator = 1;
+        ShowSign(state_.coefficient <= 0);
+        form_.SetCaption(Control::Label5, Decimal(state_.coefficient) + std::string(Texts::kChi));
+        form_.SetVisible(Control::Label5, true);
+        form_.SetVisible(Control::Label6, false);
+        form_.SetVisible(Control::Label7, false);
+        form_.SetVisible(Control::Label8, false);
+        form_.SetVisible(Control::Line1, false);
+        break;
+    case 2:
+        state_.coefficient = 1;
+        state_.denominator = static_cast<std::int16_t>(Pick(7, 2));
+        if (Pick(2, 0) == 1) {
+            state_.denominator = static_cast<std::int16_t>(-state_.denominator);
+        }
+        ShowSign(state_.denominator <= 0);
+        form_.SetCaption(Control::Label6, Decimal(state_.denominator));
+        form_.SetCaption(Control::Label7, Texts::kChi);
+        form_.SetVisible(Control::Label5, false);
+        form_.SetVisible(Control::Label6, true);
+        form_.SetVisible(Control::Label7, true);
+        form_.SetVisible(Control::Label8, false);
+        form_.SetVisible(Control::Line1, true);
+        break;
+    case 3: {
+        const int slot = Pick(35, 1);
+        state_.coefficient = state_.fractionNumerators[slot];
+        state_.denominator = state_.fractionDenominators[slot];
+        if (Pick(2, 0) == 1) {
+            state_.coefficient = -state_.coefficient;
+        }
+        ShowSign(state_.coefficient <= 0);
+        form_.SetCaption(Control::Label7, Decimal(state_.coefficient));
+        form_.SetCaption(Control::Label6, Decimal(state_.denominator));
+        form_.SetVisible(Control::Label5, false);
+        form_.SetVisible(Control::Label6, true);
+        form_.SetVisible(Control::Label7, true);
+        form_.SetVisible(Control::Label8, true);
+        form_.SetVisible(Control::Line1, true);
+        break;
+    }
+    default: {  // 4
+        state_.coefficient = Pick(15, 2);
+        // 9, 11 and 13 have too few lattice points on the board; 12 stands in for them.
+        if (state_.coefficient == 9 || state_.coefficient == 11 || state_.coefficient == 13) {
+            state_.coefficient = 12;
+        }
+        if (Pick(2, 0) == 1) {
+            state_.coefficient = -state_.coefficient;
+        }
+        state_.denominator = 1;
+        ShowSign(state_.coefficient <= 0);
+        form_.SetCaption(Control::Label6, Texts::kChi);
+        form_.SetCaption(Control::Label7, Decimal(state_.coefficient));
+        form_.SetVisible(Control::Label5, false);
+        form_.SetVisible(Control::Label6, true);
+        form_.SetVisible(Control::Label7, true);
+        form_.SetVisible(Control::Label8, false);
+        form_.SetVisible(Control::Line1, true);
+        break;
+    }
+    }
+}
+
+bool Quiz::IsRightPick(int button) const
+{
+    const auto& s = state_;
+    const double slope = static_cast<double>(s.coefficient) / s.denominator;
+    switch (button) {
+    case 11:
+        return (s.kind == 1 && s.coefficient > 0) || (s.kind == 2 && s.denominator > 0) ||
+               (s.kind == 3 && slope > 0);
+    case 12:
+        return (s.kind == 1 && s.coefficient < 0) || (s.kind == 2 && s.denominator < 0) ||
+               (s.kind == 3 && slope < 0);
+    case 13:
+        return s.kind == 4 && s.coefficient > 0;
+    case 14:
+        return s.kind == 4 && s.coefficient < 0;
+    default:
+        return false;
+    }
+}
+
+void Quiz::HideAnswerButtons()
+{
+    form_.SetVisible(Control::Command11, false);
+    form_.SetVisible(Control::Command12, false);
+    form_.SetVisible(Control::Command13, false);
+    form_.SetVisible(Control::Command14, false);
+    form_.SetVisible(Control::Label9, false);
+}
+
+void Quiz::LineButtonClick(int button)
+{
+    if (IsRightPick(button)) {
+        HideAnswerButtons();
+        form_.SetCaption(Control::Label10, Texts::kMarkThree);
+    }
+    if (state_.kind == 4) {
+        form_.SetVisible(Control::Label9, true);
+    }
+    // The hint text is rewritten on every pick, even one that does not show it.
+    form_.SetCaption(Control::Label9, Texts::kHintInverse);
+}
+
+void Quiz::HyperbolaButtonClick(int button)
+{
+    if (IsRightPick(button)) {
+        HideAnswerButtons();
+        form_.SetCaption(Control::Label10, Texts::kMarkFour);
+    }
+    if (state_.kind != 4) {
+        form_.SetVisible(Control::Label9, true);
+    }
+    form_.SetCaption(Control::Label9, Texts::kHintDirect);
+}
+
+void Quiz::Command11_Click() { LineButtonClick(11); }
+void Quiz::Command12_Click() { LineButtonClick(12); }
+void Quiz::Command13_Click() { HyperbolaButtonClick(13); }
+void Quiz::Command14_Click() { HyperbolaButtonClick(14); }
+
+bool Quiz::IsOnGraph(int X, int Y) const
+{
+    // Whole-number forms of X c = -Y, X / d = -Y, X c / d = -Y and c / X = -Y:
+    // with these small values a quotient that is not whole never equals -Y.
+    const int c = state_.coefficient;
+    const int d = state_.denominator;
+    switch (state_.kind) {
+    case 1:
+        return X * c == -Y;
+    case 2:
+        return X == -Y * d;
+    case 3:
+        return X * c == -Y * d;
+    case 4:
+        return X != 0 && X * -Y == c;
+    default:
+        return false;
+    }
+}
+
+void Quiz::ToggleMark(int X, int Y)
+{
+    auto& cell = state_.marks[X + 8][Y + 8];
+    cell = static_cast<std::int16_t>(1 - cell);
+}
+
+void Quiz::Picture1_MouseDown(int /*button*/, int /*shift*/, float x, float y)
+{
+    if (form_.IsVisible(Control::Command1)) {
+        return;  // the question is done
+    }
+    // Snap to the nearest lattice point, halves upward. The window delivers only
+    // points on the board; the clamp keeps a stray point from leaving the table.
+    const auto snap = [](float v) {
+        const int n = static_cast<int>(std::floor(static_cast<double>(v) + 0.5));
+        return std::clamp(n, BoardUnits::kLatticeMin, BoardUnits::kLatticeMax);
+    };
+    const int X = snap(x);
+    const int Y = snap(y);
+    if (IsOnGraph(X, Y)) {
+        ToggleMark(X, Y);
+    }
+
+    BoardCanvas& board = form_.Board();
+    DrawGrid(board);
+    int count = 0;
+    for (int row = -8; row <= 8; ++row) {
+        for (int column = -8; column <= 8; ++column) {
+            if (state_.marks[column + 8][row + 8] == 1) {
+                DrawMarkDisc(board, column, row);
+                ++count;
+            }
+        }
+    }
+
+    if ((count == 3 && state_.kind >= 1 && state_.kind <= 3) || (count == 4 && state_.kind == 4)) {
+        ShowAnswerGraph();
+    }
+}
+
+void Quiz::ShowAnswerGraph()
+{
+    DrawAnswerGraph(form_.Board(), state_.kind, state_.coefficient, state_.denominator);
+    form_.SetVisible(Control::Command1, true);
+    form_.SetCaption(Control::Label10, Texts::kDone);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+#include "QuizState.h"
+
+class FormControls;
+class RandomSource;
+
+// Mouse buttons as the board reports them; any of them marks.
+enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+
+// The quiz: its state and the handlers of the window's events. It knows the
+// window only through FormControls and draws only through the board canvas.
+class Quiz {
+public:
+    Quiz(FormControls& form, RandomSource& random);
+
+    // Start-up: seed the random source, fill the fraction table, draw the grid, pose question 1.
+    void Form1_Load();
+    // Next question: hide "出題", clear every mark, draw the empty grid, pose the next question.
+    void Command1_Click();
+    // Shape choice: the rising line, the falling line and the two hyperbolas.
+    void Command11_Click();
+    void Command12_Click();
+    void Command13_Click();
+    void Command14_Click();
+    // Point marking at (x, y) in board units; `button` and `shift` are not looked at.
+    void Picture1_MouseDown(int button, int shift, float x, float y);
+
+    // Counts and shows the next question and draws its kind and numbers with three draws.
+    void NewQuestion();
+    // Fills slots 1 to 35 of the fraction table.
+    void InitFractionTable();
+    // Flips the mark of the lattice point (X, Y).
+    void ToggleMark(int X, int Y);
+    // Draws the answer graph in red and moves to the done stage.
+    void ShowAnswerGraph();
+
+    // True when the lattice point (X, Y) lies exactly on the current question's graph.
+    bool IsOnGraph(int X, int Y) const;
+    // True when the answer button (11 to 14) shows the current question's shape.
+    bool IsRightPick(int button) const;
+
+    const QuizState& State() const { return state_; }
+
+private:
+    // floor(m * r) + b for a fresh draw r.
+    int Pick(int m, int b);
+    void ShowSign(bool negative);
+    void HideAnswerButtons();
+    void LineButtonClick(int button);
+    void HyperbolaButtonClick(int button);
+
+    QuizState state_;
+    FormControls& form_;
+    RandomSource& random_;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The whole state of the quiz. One instance, owned by the window, all zero at creation.
+struct QuizState {
+    // 1: y = c x, 2: y = x / d, 3: y = (c / d) x, 4: y = c / x; 0 before the first question.
+    std::int16_t kind = 0;
+    // Factor or numerator of the equation, |c| from 1 to 16; always whole.
+    std::int32_t coefficient = 0;
+    // 1 in kinds 1 and 4; never 0 once a question has been posed.
+    std::int16_t denominator = 0;
+    // Questions posed so far.
+    std::int16_t questionNumber = 0;
+    // marks[X + 8][Y + 8] is 1 where the lattice point (X, Y) is marked.
+    std::array<std::array<std::int16_t, 21>, 21> marks{};
+    // Slots 1 to 35: the proper fractions n/d in lowest terms, 2 <= d <= 8, 1 <= n <= 8.
+    std::array<std::int16_t, 41> fractionNumerators{};
+    std::array<std::int16_t, 41> fractionDenominators{};
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+// The program's own texts, character for character (UTF-8).
+namespace Texts {
+
+inline constexpr std::string_view kAskShape = "●グラフの形はどれ？●";
+inline constexpr std::string_view kMarkThree = "●座標を３つ指定せよ●";
+inline constexpr std::string_view kMarkFour = "●座標を４つ指定せよ●";
+// The blank after "χ分の" is an ASCII space.
+inline constexpr std::string_view kHintInverse = "χ分の は反比例";
+inline constexpr std::string_view kHintDirect = "～χは比例";
+// ASCII "!" after OK, an ideographic space, a full-width "！" at the end.
+inline constexpr std::string_view kDone = "●OK!　次の問題だ！●";
+inline constexpr std::string_view kMinus = "－";  // U+FF0D
+inline constexpr std::string_view kChi = "χ";     // U+03C7
+inline constexpr std::string_view kNumberPrefix = "第";
+inline constexpr std::string_view kNumberSuffix = "問";
+
+}  // namespace Texts

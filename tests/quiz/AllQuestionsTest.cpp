@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "support/QuizFixture.h"
+
+namespace {
+
+// Every question the program can pose: every kind, every value its draw can
+// take and both signs, through the real NewQuestion.
+TEST_F(QuizFixture, EveryPossibleQuestionHasOneRightButtonAndEnoughPointsOnTheBoard)
+{
+    quiz.InitFractionTable();
+    const int ranges[] = {0, 7, 7, 35, 15};
+    int questions = 0;
+    for (int kind = 1; kind <= 4; ++kind) {
+        for (int index = 0; index < ranges[kind]; ++index) {
+            for (bool negative : {false, true}) {
+                random.PushQuestion(kind, index, negative);
+                quiz.NewQuestion();
+                ++questions;
+                const QuizState& s = quiz.State();
+                const std::string what = "kind " + std::to_string(kind) + ", " + std::to_string(s.coefficient) +
+                                         "/" + std::to_string(s.denominator);
+                ASSERT_EQ(s.kind, kind);
+                ASSERT_NE(s.denominator, 0) << what;
+
+                int right = 0;
+                for (int button = 11; button <= 14; ++button) right += quiz.IsRightPick(button) ? 1 : 0;
+                EXPECT_EQ(right, 1) << what;
+
+                // The whole-number test agrees with the quotient in real arithmetic.
+                int onBoard = 0;
+                for (int X = -8; X <= 8; ++X) {
+                    for (int Y = -8; Y <= 8; ++Y) {
+                        const double c = s.coefficient;
+                        const double d = s.denominator;
+                        bool real = false;
+                        switch (kind) {
+                        case 1: real = X * c == -Y; break;
+                        case 2: real = X / d == -Y; break;
+                        case 3: real = X * c / d == -Y; break;
+                        case 4: real = X != 0 && c / X == -Y; break;
+                        }
+                        EXPECT_EQ(quiz.IsOnGraph(X, Y), real) << what << " at " << X << ", " << Y;
+                        onBoard += real ? 1 : 0;
+                    }
+                }
+                EXPECT_GE(onBoard, kind == 4 ? 4 : 3) << what;
+                if (kind == 4) EXPECT_FALSE(quiz.IsOnGraph(0, 0)) << what;
+                else EXPECT_TRUE(quiz.IsOnGraph(0, 0)) << what;
+            }
+        }
+    }
+    EXPECT_EQ(questions, 2 * (7 + 7 + 35 + 15));
+}
+
+}  // namespace

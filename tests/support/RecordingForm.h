@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "board/BoardCanvas.h"
+#include "quiz/FormControls.h"
+
+// Names a control as the tests write it: "Label1", "Command11" ...
+std::string Name(Control control);
+
+// A form engine that records every operation in one log and keeps the
+// controls' captions and visibility, starting from the window's design state.
+class RecordingForm final : public FormControls, public BoardCanvas {
+public:
+    RecordingForm();
+
+    void SetCaption(Control control, std::string_view text) override;
+    void SetVisible(Control control, bool visible) override;
+    bool IsVisible(Control control) const override { return visible_.at(control); }
+    BoardCanvas& Board() override { return *this; }
+
+    void Cls() override;
+    void Line(float x1, float y1, float x2, float y2) override;
+    void Circle(float x, float y, float radius, Rgb color) override;
+    void SetDrawWidth(int pixels) override;
+    void SetForeColor(Rgb color) override;
+
+    const std::string& Caption(Control control) const { return captions_.at(control); }
+
+    // Every operation in order: "Caption Label1 第1問", "Visible Label9 0", "Cls",
+    // "Line -8 -8 8 -8 w1 0,0,0" (with the pen width and colour in force), "Circle 0 0 0.5 w1 255,0,0",
+    // "DrawWidth 4", "ForeColor 255,0,0".
+    std::vector<std::string> log;
+    // The board operations only, since the last Cls (Cls included).
+    std::vector<std::string> boardSinceCls;
+
+    int drawWidth = 1;
+    Rgb foreColor = kBlack;
+
+    // Board operations in the log from index `from` on.
+    std::vector<std::string> BoardOps(std::size_t from = 0) const;
+
+private:
+    void Board(std::string op);
+
+    std::map<Control, std::string> captions_;
+    std::map<Control, bool> visible_;
+};
+
+// Formats a float as the log writes it: shortest form that reads back the same.
+std::string Num(float v);

@@ -1,0 +1,170 @@
+#include "Form1.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+
+#include "BoardWidget.h"
+
+namespace {
+
+// Places and sizes are pixels at 96 DPI (15 twips to the pixel); fonts are
+// points at 96 DPI, so sizes are set in pixels and scale only with the screen's scale factor.
+constexpr int kClientWidth = 414;
+constexpr int kClientHeight = 318;
+
+const QColor kLightGreen(192, 255, 192);
+const QColor kLightYellowColor(255, 255, 128);
+const QColor kRedColor(255, 0, 0);
+const QColor kYellowColor(255, 255, 0);
+
+QFont GothicFont(int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("Noto Sans CJK JP")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+int Index(Control control) { return static_cast<int>(control); }
+
+}  // namespace
+
+Form1::Form1(RandomSource& random, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      quiz_(*this, random)
+{
+    setWindowTitle(QStringLiteral("Ravelto"));
+    setFixedSize(kClientWidth, kClientHeight);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kLightGreen);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    BuildControls();
+    quiz_.Form1_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::BuildControls()
+{
+    // Created bottom first, so that each later control lies over the earlier ones.
+    auto label = [this](QRect rect, const QColor& back, int pixelSize, bool bold, Qt::Alignment align,
+                        const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setGeometry(rect);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, back);
+        p.setColor(QPalette::WindowText, Qt::black);
+        l->setPalette(p);
+        l->setAutoFillBackground(true);
+        l->setFont(GothicFont(pixelSize, bold));
+        l->setAlignment(align | Qt::AlignTop);
+        return l;
+    };
+
+    auto* image1 = new QLabel(this);
+    image1->setGeometry(133, 288, 277, 26);
+    auto* image2 = new QLabel(this);
+    image2->setGeometry(8, 8, 401, 65);
+
+    controls_[Index(Control::Label1)] =
+        label({8, 80, 145, 33}, kRedColor, 32, true, Qt::AlignHCenter, QStringLiteral("第１問"));
+    label({8, 120, 193, 89}, kLightYellowColor, 37, false, Qt::AlignLeft, QString());  // Label2
+    controls_[Index(Control::Label3)] =
+        label({8, 144, 65, 41}, kLightYellowColor, 37, false, Qt::AlignLeft, QStringLiteral("ｙ="));
+    controls_[Index(Control::Label4)] =
+        label({72, 144, 41, 41}, kLightYellowColor, 37, false, Qt::AlignLeft, QStringLiteral("－"));
+    controls_[Index(Control::Label5)] =
+        label({112, 144, 49, 41}, kLightYellowColor, 37, false, Qt::AlignLeft, QString());
+    controls_[Index(Control::Label6)] =
+        label({112, 168, 49, 41}, kLightYellowColor, 37, false, Qt::AlignHCenter, QString());
+    controls_[Index(Control::Label7)] =
+        label({112, 120, 49, 41}, kLightYellowColor, 37, false, Qt::AlignHCenter, QString());
+
+    auto* line1 = new QWidget(this);
+    line1->setGeometry(112, 163, 46, 2);
+    QPalette linePalette = line1->palette();
+    linePalette.setColor(QPalette::Window, Qt::black);
+    line1->setPalette(linePalette);
+    line1->setAutoFillBackground(true);
+    controls_[Index(Control::Line1)] = line1;
+
+    controls_[Index(Control::Label8)] =
+        label({160, 144, 33, 41}, kLightYellowColor, 37, false, Qt::AlignLeft, QStringLiteral("χ"));
+    controls_[Index(Control::Label10)] = label({8, 264, 193, 16}, kYellowColor, 16, true,
+                                               Qt::AlignHCenter, QStringLiteral("●グラフの形はどれ？●"));
+    controls_[Index(Control::Label9)] =
+        label({8, 216, 193, 25}, kRedColor, 21, true, Qt::AlignHCenter, QStringLiteral("第１問"));
+
+    picture1_ = new BoardWidget(this);
+    picture1_->setGeometry(208, 80, 200, 200);
+    picture1_->SetMouseDownHandler(
+        [this](int button, int shift, float x, float y) { quiz_.Picture1_MouseDown(button, shift, x, y); });
+
+    auto answer = [this](Control control, QPoint at, void (Quiz::*click)()) {
+        auto* button = new QPushButton(this);
+        button->setGeometry(QRect(at, QSize(100, 100)));
+        button->setIconSize(QSize(85, 85));
+        connect(button, &QPushButton::clicked, this, [this, click] { (quiz_.*click)(); });
+        controls_[Index(control)] = button;
+    };
+    answer(Control::Command11, {208, 80}, &Quiz::Command11_Click);
+    answer(Control::Command12, {308, 80}, &Quiz::Command12_Click);
+    answer(Control::Command13, {208, 180}, &Quiz::Command13_Click);
+    answer(Control::Command14, {308, 180}, &Quiz::Command14_Click);
+
+    auto* command1 = new QPushButton(QStringLiteral("出題"), this);
+    command1->setGeometry(8, 216, 193, 41);
+    command1->setFont(GothicFont(19, true));
+    connect(command1, &QPushButton::clicked, this, [this] { quiz_.Command1_Click(); });
+    controls_[Index(Control::Command1)] = command1;
+
+    // Hidden by design until the quiz shows them.
+    for (Control c : {Control::Label5, Control::Label6, Control::Label7, Control::Label8,
+                      Control::Line1, Control::Label9, Control::Command1}) {
+        controls_[Index(c)]->hide();
+    }
+
+    setTabOrder(picture1_, Widget(Control::Command11));
+    setTabOrder(Widget(Control::Command11), Widget(Control::Command12));
+    setTabOrder(Widget(Control::Command12), Widget(Control::Command13));
+    setTabOrder(Widget(Control::Command13), Widget(Control::Command14));
+    setTabOrder(Widget(Control::Command14), command1);
+}
+
+QWidget* Form1::Widget(Control control) const
+{
+    return controls_[Index(control)];
+}
+
+void Form1::SetCaption(Control control, std::string_view text)
+{
+    const QString caption = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QWidget* widget = Widget(control);
+    if (auto* l = qobject_cast<QLabel*>(widget)) {
+        l->setText(caption);
+    } else if (auto* b = qobject_cast<QPushButton*>(widget)) {
+        b->setText(caption);
+    }
+}
+
+void Form1::SetVisible(Control control, bool visible)
+{
+    Widget(control)->setVisible(visible);
+}
+
+bool Form1::IsVisible(Control control) const
+{
+    return !Widget(control)->isHidden();
+}
+
+BoardCanvas& Form1::Board()
+{
+    return *picture1_;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "quiz/FormControls.h"
+#include "quiz/Quiz.h"
+
+class BoardWidget;
+class QLabel;
+class QPushButton;
+class RandomSource;
+
+// The one window: every control at its place, the quiz it owns, and the wiring
+// of the controls' events to the quiz's handlers.
+class Form1 final : public QWidget, public FormControls {
+public:
+    // Builds every control in its first state, then runs the quiz's start-up.
+    explicit Form1(RandomSource& random, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    void SetCaption(Control control, std::string_view text) override;
+    void SetVisible(Control control, bool visible) override;
+    bool IsVisible(Control control) const override;
+    BoardCanvas& Board() override;
+
+    const Quiz& QuizLogic() const { return quiz_; }
+    BoardWidget* Picture1() const { return picture1_; }
+    QWidget* Widget(Control control) const;
+
+private:
+    void BuildControls();
+
+    std::array<QWidget*, 15> controls_{};
+    BoardWidget* picture1_ = nullptr;
+    Quiz quiz_;
+};
