@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "BoardWidget.h"
+#include "EmbeddedPictures.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ Form1::Form1(RandomSource& random, QWidget* parent)
       quiz_(*this, random)
 {
     setWindowTitle(QStringLiteral("Ravelto"));
+    setWindowIcon(EmbeddedPictures::Icon(QStringLiteral("icon")));
     setFixedSize(kClientWidth, kClientHeight);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kLightGreen);
@@ -68,10 +70,16 @@ void Form1::BuildControls()
         return l;
     };
 
-    auto* image1 = new QLabel(this);
-    image1->setGeometry(133, 288, 277, 26);
-    auto* image2 = new QLabel(this);
-    image2->setGeometry(8, 8, 401, 65);
+    const qreal ratio = devicePixelRatioF();
+    auto picture = [this, ratio](QRect rect, const QString& name, const QString& accessibleName) {
+        auto* image = new QLabel(this);
+        image->setGeometry(rect);
+        image->setPixmap(EmbeddedPictures::Pixmap(name, ratio));
+        image->setAccessibleName(accessibleName);
+        return image;
+    };
+    picture({133, 288, 277, 26}, QStringLiteral("credit"), QStringLiteral("比例・反比例のグラフ練習 Ravelto"));
+    picture({8, 8, 401, 65}, QStringLiteral("title"), QStringLiteral("Ravelto"));
 
     controls_[Index(Control::Label1)] =
         label({8, 80, 145, 33}, kRedColor, 32, true, Qt::AlignHCenter, QStringLiteral("第１問"));
@@ -107,23 +115,48 @@ void Form1::BuildControls()
     picture1_->SetMouseDownHandler(
         [this](int button, int shift, float x, float y) { quiz_.Picture1_MouseDown(button, shift, x, y); });
 
-    auto answer = [this](Control control, QPoint at, void (Quiz::*click)()) {
+    picture1_->setAccessibleName(QStringLiteral("座標平面"));
+    picture1_->setAccessibleDescription(
+        QStringLiteral("－8から8までの方眼。グラフが通る格子点をクリックすると赤い丸で印がつく"));
+
+    auto answer = [this](Control control, QPoint at, void (Quiz::*click)(), const QString& name,
+                         const QString& pictureName) {
         auto* button = new QPushButton(this);
         button->setGeometry(QRect(at, QSize(100, 100)));
+        button->setIcon(EmbeddedPictures::Icon(pictureName));
         button->setIconSize(QSize(85, 85));
+        button->setAccessibleName(name);
+        button->setAccessibleDescription(QStringLiteral("グラフの形の答え"));
         connect(button, &QPushButton::clicked, this, [this, click] { (quiz_.*click)(); });
         controls_[Index(control)] = button;
     };
-    answer(Control::Command11, {208, 80}, &Quiz::Command11_Click);
-    answer(Control::Command12, {308, 80}, &Quiz::Command12_Click);
-    answer(Control::Command13, {208, 180}, &Quiz::Command13_Click);
-    answer(Control::Command14, {308, 180}, &Quiz::Command14_Click);
+    answer(Control::Command11, {208, 80}, &Quiz::Command11_Click, QStringLiteral("右上がりの直線"),
+           QStringLiteral("answer-rising"));
+    answer(Control::Command12, {308, 80}, &Quiz::Command12_Click, QStringLiteral("右下がりの直線"),
+           QStringLiteral("answer-falling"));
+    answer(Control::Command13, {208, 180}, &Quiz::Command13_Click,
+           QStringLiteral("右上と左下の双曲線"), QStringLiteral("answer-hyperbola-positive"));
+    answer(Control::Command14, {308, 180}, &Quiz::Command14_Click,
+           QStringLiteral("左上と右下の双曲線"), QStringLiteral("answer-hyperbola-negative"));
 
     auto* command1 = new QPushButton(QStringLiteral("出題"), this);
     command1->setGeometry(8, 216, 193, 41);
     command1->setFont(GothicFont(19, true));
+    command1->setAccessibleDescription(QStringLiteral("次の問題を出す"));
     connect(command1, &QPushButton::clicked, this, [this] { quiz_.Command1_Click(); });
     controls_[Index(Control::Command1)] = command1;
+
+    // A label's accessible name stays its caption; the description says what it is for.
+    const struct {
+        Control control;
+        const char* description;
+    } roles[] = {{Control::Label1, "問題番号"}, {Control::Label3, "式"},        {Control::Label4, "式の符号"},
+                 {Control::Label5, "式の項"},   {Control::Label6, "分母"},      {Control::Label7, "分子"},
+                 {Control::Label8, "式の文字"}, {Control::Label9, "ヒント"},    {Control::Label10, "指示"}};
+    for (const auto& role : roles) {
+        Widget(role.control)->setAccessibleDescription(QString::fromUtf8(role.description));
+    }
+    line1->setAccessibleName(QStringLiteral("分数の線"));
 
     // Hidden by design until the quiz shows them.
     for (Control c : {Control::Label5, Control::Label6, Control::Label7, Control::Label8,
