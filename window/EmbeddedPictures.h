@@ -9,6 +9,6 @@ class EmbeddedPictures {
 public:
     // The picture `name` for a screen of `devicePixelRatio`: the 2x drawing on high-DPI screens.
     static QPixmap Pixmap(const QString& name, qreal devicePixelRatio);
-    // The picture `name` with both drawings, for the toolkit to choose from per screen.
+    // The picture `name` as an icon that takes the drawing for the scale of the screen it is shown on.
     static QIcon Icon(const QString& name);
 };

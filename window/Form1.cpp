@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -20,13 +21,28 @@ const QColor kLightYellowColor(255, 255, 128);
 const QColor kRedColor(255, 0, 0);
 const QColor kYellowColor(255, 255, 0);
 
+// The face for every text: the first of these that the system has. Asking the
+// font database once is far cheaper than letting every font fall back on its own.
+const QString& GothicFamily()
+{
+    static const QString family = [] {
+        const QStringList wanted{QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"),
+                                 QStringLiteral("Noto Sans CJK JP")};
+        for (const QString& name : wanted) {
+            if (QFontDatabase::hasFamily(name)) return name;
+        }
+        return wanted.first();  // let the system find the nearest
+    }();
+    return family;
+}
+
 QFont GothicFont(int pixelSize, bool bold)
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("Noto Sans CJK JP")});
+    QFont font(GothicFamily());
     font.setPixelSize(pixelSize);
     font.setBold(bold);
+    // Unhinted outlines: the same shapes at every scale, and no auto-hinting on the start-up path.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

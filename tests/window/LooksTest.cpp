@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
@@ -102,7 +103,10 @@ TEST_F(Looks, EveryTextHasRealJapaneseGlyphsAtItsSize)
                  {Control::Command1, 19, true}};
     for (const auto& f : fonts) {
         const QFont font = W(f.control)->font();
-        EXPECT_EQ(font.families().value(0), QStringLiteral("ＭＳ ゴシック")) << Name(f.control);
+        // The first face of the wanted ones that the system has.
+        const bool hasWanted = QFontDatabase::hasFamily(QStringLiteral("ＭＳ ゴシック"));
+        EXPECT_EQ(font.family(), hasWanted ? QStringLiteral("ＭＳ ゴシック") : QStringLiteral("IPAGothic"))
+            << Name(f.control);
         EXPECT_EQ(font.pixelSize(), f.pixelSize) << Name(f.control);
         EXPECT_EQ(font.bold(), f.bold) << Name(f.control);
         const QFontInfo info(font);
