@@ -127,7 +127,10 @@ void BoardWidget::paintEvent(QPaintEvent*)
 
 void BoardWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (!mouseDown_) {
+    // While one button is held, the toolkit sends every press to the widget that
+    // took the first. Only a press over the board itself, uncovered, is a MouseDown.
+    const QPoint at = event->position().toPoint();
+    if (!mouseDown_ || !rect().contains(at) || window()->childAt(mapTo(window(), at)) != this) {
         return;
     }
     int button = 0;

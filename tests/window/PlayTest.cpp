@@ -159,6 +159,35 @@ TEST_F(Play, OneQuestionOfEachKindFromShapeToTheNext)
     CheckDoneThenGoOn(emptyGrid, 5);
 }
 
+// While a button is held on the board, the toolkit hands every later press to
+// the board, even once the answer buttons cover it again.
+TEST_F(Play, APressWhileAnotherButtonIsHeldNeverReachesACoveredBoard)
+{
+    Open(1, 8, false);  // y = 8x: board points (-1, 8), (0, 0), (1, -8)
+    Pick(Control::Command11);
+    QWindow* window = form->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, BoardPixel(5, 5));  // held
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, BoardPixel(-1, 8));
+    QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, BoardPixel(-1, 8));
+    EXPECT_EQ(Marks(), 1) << "a press over the uncovered board marks, held button or not";
+    // A press outside the board goes to the board too, and must not mark its edge.
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_EQ(Marks(), 1);
+    Mark(0, 0, Qt::MiddleButton);
+    Mark(1, -8, Qt::MiddleButton);
+    ASSERT_TRUE(W(Control::Command1)->isVisible());
+
+    random.PushValue(1, 8, true);  // y = -8x: board points (-1, -8), (0, 0), (1, 8)
+    W(Control::Command1)->setFocus();
+    QTest::keyClick(W(Control::Command1), Qt::Key_Space);
+    ASSERT_TRUE(W(Control::Command11)->isVisible());
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, BoardPixel(0, 0));
+    QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, BoardPixel(0, 0));
+    EXPECT_EQ(Marks(), 0) << "a covered board took a press";
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, BoardPixel(5, 5));
+}
+
 TEST_F(Play, AnswerButtonsAnswerTheKeyboard)
 {
     Open(4, 8, true);  // y = -8/x: Command14 is right
