@@ -198,3 +198,36 @@ TEST_F(Play, AnswerButtonsAnswerTheKeyboard)
 }
 
 }  // namespace
+
+namespace {
+
+// Thirty-two thousand questions in: the counter reaches the top of its 16-bit
+// width, and the window goes on posing questions that can be played.
+TEST_F(Play, TheQuestionCounterTopsOutSoundly)
+{
+    Open(1, 8, false);  // every question here is y = 8x
+    auto* command1 = static_cast<QPushButton*>(W(Control::Command1));
+    for (int n = 2; n <= 32766; ++n) {
+        random.PushValue(1, 8, false);
+        command1->click();
+    }
+    EXPECT_EQ(L(Control::Label1)->text(), QStringLiteral("第32766問"));
+
+    // Question 32766 and the two after it are played with the mouse.
+    for (const int next : {32767, 32767}) {
+        Pick(Control::Command11);
+        Mark(-1, 8);
+        Mark(0, 0);
+        Mark(1, -8);
+        ASSERT_TRUE(command1->isVisible());
+        random.PushValue(1, 8, false);
+        Press(Centre(command1));
+        EXPECT_FALSE(command1->isVisible());
+        EXPECT_EQ(L(Control::Label1)->text(), QStringLiteral("第%1問").arg(next));
+        EXPECT_EQ(form->QuizLogic().State().questionNumber, 32767);
+        EXPECT_EQ(Marks(), 0);
+        EXPECT_EQ(L(Control::Label10)->text(), Q("●グラフの形はどれ？●"));
+    }
+}
+
+}  // namespace
