@@ -17,6 +17,11 @@ TEST_F(Form1Window, EveryControlSitsAtItsPlaceAfterLoad)
     Open(1, 3, false);
     EXPECT_EQ(form->size(), QSize(414, 318));
     EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window must not be resizable";
+    const Qt::WindowFlags flags = form->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(form->windowIcon().isNull());
     EXPECT_EQ(form->windowTitle(), Q("Ravelto"));
 
     const struct {

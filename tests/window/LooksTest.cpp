@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
+#include <map>
 
 #include "Pictures.h"
 #include "WindowFixture.h"
@@ -171,6 +172,26 @@ TEST_F(Looks, ControlsStackAndTabInTheirOrder)
     QTest::keyClick(W(Control::Command1), Qt::Key_Space);
     EXPECT_FALSE(W(Control::Command1)->isVisible());
     EXPECT_EQ(L(Control::Label1)->text(), QStringLiteral("第2問"));
+}
+
+TEST_F(Looks, PictureControlsHaveJapaneseNamesAndLabelsReadTheirCaptions)
+{
+    Open(4, 6, true);
+    const std::map<Control, QString> names{{Control::Command11, QStringLiteral("右上がりの直線")},
+                                           {Control::Command12, QStringLiteral("右下がりの直線")},
+                                           {Control::Command13, QStringLiteral("右上と左下の双曲線")},
+                                           {Control::Command14, QStringLiteral("左上と右下の双曲線")}};
+    for (const auto& [control, name] : names) {
+        EXPECT_EQ(W(control)->accessibleName(), name) << Name(control);
+        EXPECT_FALSE(W(control)->accessibleDescription().isEmpty()) << Name(control);
+    }
+    EXPECT_EQ(form->Picture1()->accessibleName(), QStringLiteral("座標平面"));
+    // A label keeps no name of its own, so a screen reader reads what it shows.
+    for (Control c : {Control::Label1, Control::Label7, Control::Label9, Control::Label10}) {
+        EXPECT_TRUE(W(c)->accessibleName().isEmpty()) << Name(c);
+        EXPECT_FALSE(W(c)->accessibleDescription().isEmpty()) << Name(c);
+    }
+    EXPECT_EQ(L(Control::Label7)->text(), QStringLiteral("6"));
 }
 
 TEST(Assets, TheGeneratorRedrawsTheCommittedPicturesBitForBit)
