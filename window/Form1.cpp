@@ -28,8 +28,10 @@ const QString& GothicFamily()
     static const QString family = [] {
         const QStringList wanted{QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"),
                                  QStringLiteral("Noto Sans CJK JP")};
+        // The installed families, without asking fontconfig to resolve each name.
+        const QStringList installed = QFontDatabase::families();
         for (const QString& name : wanted) {
-            if (QFontDatabase::hasFamily(name)) return name;
+            if (installed.contains(name)) return name;
         }
         return wanted.first();  // let the system find the nearest
     }();
