@@ -6,6 +6,7 @@
 
 #include "BoardTransform.h"
 #include "board/BoardUnits.h"
+#include "quiz/Quiz.h"
 
 namespace {
 
@@ -26,11 +27,11 @@ BoardWidget::BoardWidget(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void BoardWidget::EnsureResolution()
+bool BoardWidget::EnsureResolution()
 {
     const qreal ratio = devicePixelRatioF();
     if (ratio == ratio_ && !image_.isNull()) {
-        return;
+        return false;
     }
     ratio_ = ratio;
     const auto w = static_cast<int>(std::lround(BoardUnits::kPixelWidth * ratio));
@@ -40,13 +41,15 @@ void BoardWidget::EnsureResolution()
     for (const Op& op : ops_) {
         Render(op);
     }
+    return true;
 }
 
 void BoardWidget::Cls()
 {
     ops_.clear();
-    image_ = QImage();
-    EnsureResolution();
+    if (!EnsureResolution()) {
+        image_.fill(ToQColor(kLightYellow));
+    }
     update();
 }
 
@@ -135,9 +138,9 @@ void BoardWidget::mousePressEvent(QMouseEvent* event)
     }
     int button = 0;
     switch (event->button()) {
-    case Qt::LeftButton: button = 1; break;
-    case Qt::RightButton: button = 2; break;
-    case Qt::MiddleButton: button = 4; break;
+    case Qt::LeftButton: button = kLeftButton; break;
+    case Qt::RightButton: button = kRightButton; break;
+    case Qt::MiddleButton: button = kMiddleButton; break;
     default: button = 0; break;
     }
     const Qt::KeyboardModifiers mods = event->modifiers();

@@ -49,8 +49,9 @@ private:
     };
     using Op = std::variant<LineOp, CircleOp>;
 
-    // Brings the image to the current device pixel ratio, replaying the kept operations.
-    void EnsureResolution();
+    // Brings the image to the current device pixel ratio, replaying the kept
+    // operations; true when it had to make the image anew.
+    bool EnsureResolution();
     void Render(const Op& op);
     void RenderLine(const LineOp& line);
     void RenderCircle(const CircleOp& circle);
