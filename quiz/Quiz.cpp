@@ -158,14 +158,15 @@ void Quiz::NewQuestion()
 bool Quiz::IsRightPick(int button) const
 {
     const auto& s = state_;
-    const double slope = static_cast<double>(s.coefficient) / s.denominator;
+    // Read only in kind 3, whose denominator is never 0.
+    const auto slope = [&s] { return static_cast<double>(s.coefficient) / s.denominator; };
     switch (button) {
     case 11:
         return (s.kind == 1 && s.coefficient > 0) || (s.kind == 2 && s.denominator > 0) ||
-               (s.kind == 3 && slope > 0);
+               (s.kind == 3 && slope() > 0);
     case 12:
         return (s.kind == 1 && s.coefficient < 0) || (s.kind == 2 && s.denominator < 0) ||
-               (s.kind == 3 && slope < 0);
+               (s.kind == 3 && slope() < 0);
     case 13:
         return s.kind == 4 && s.coefficient > 0;
     case 14:

@@ -9,10 +9,9 @@ namespace {
 TEST_F(QuizFixture, EveryPossibleQuestionHasOneRightButtonAndEnoughPointsOnTheBoard)
 {
     quiz.InitFractionTable();
-    const int ranges[] = {0, 7, 7, 35, 15};
     int questions = 0;
     for (int kind = 1; kind <= 4; ++kind) {
-        for (int index = 0; index < ranges[kind]; ++index) {
+        for (int index = 0; index < ScriptedRandom::kRange[kind]; ++index) {
             for (bool negative : {false, true}) {
                 random.PushQuestion(kind, index, negative);
                 quiz.NewQuestion();

@@ -35,11 +35,13 @@ public:
     // The draw that makes floor(m * r) give `index` (0 to m - 1), from the middle of its band.
     static double For(int m, int index) { return (index + 0.5) / m; }
 
+    // How many values the second draw of each kind (1 to 4) chooses among.
+    static constexpr int kRange[] = {0, 7, 7, 35, 15};
+
     // Scripts one question: its kind (1 to 4), the index of the magnitude or
     // table slot within its range (0 based), and the sign.
     void PushQuestion(int kind, int magnitudeIndex, bool negative)
     {
-        static constexpr int kRange[] = {0, 7, 7, 35, 15};
         Push(For(4, kind - 1));
         Push(For(kRange[kind], magnitudeIndex));
         Push(For(2, negative ? 1 : 0));

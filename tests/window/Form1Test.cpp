@@ -7,8 +7,6 @@
 
 namespace {
 
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
-
 using Form1Window = WindowFixture;
 
 // Each control's place and size in pixels at 96 DPI, from its twips.

@@ -13,8 +13,6 @@
 
 namespace {
 
-QString Q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
 using Looks = WindowFixture;
 
 // The colour of the window at a logical pixel, read from a grab at the screen's scale.

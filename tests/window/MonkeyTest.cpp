@@ -47,8 +47,9 @@ private:
 // mouse button anywhere, double clicks, drags and keys, checking after every
 // event that the quiz is in a state its rules allow.
 // RAVELTO_MONKEY_EVENTS sets the number of events, RAVELTO_MONKEY_SEED replays a run.
-class Monkey : public ::testing::Test {
+class Monkey : public WindowFixture {
 protected:
+    // Opens the window with the quiz drawing from `seed` instead of scripted draws.
     void Open(std::uint64_t seed)
     {
         quizRandom.Seed(seed);
@@ -57,8 +58,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         window = form->windowHandle();
     }
-
-    QWidget* W(Control c) const { return form->Widget(c); }
 
     // The stage as the controls' visibility tells it; fails if they tell none.
     Stage CurrentStage(const std::string& where)
@@ -142,10 +141,7 @@ protected:
         std::vector<QPoint> points;
         for (int X = -8; X <= 8; ++X)
             for (int Y = -8; Y <= 8; ++Y)
-                if (form->QuizLogic().IsOnGraph(X, Y)) {
-                    const QPointF p = BoardTransform::UnitsToPixels().map(QPointF(X, Y));
-                    points.emplace_back(208 + qRound(p.x()), 80 + qRound(p.y()));
-                }
+                if (form->QuizLogic().IsOnGraph(X, Y)) points.push_back(WindowPixel(X, Y));
         return points[std::uniform_int_distribution<std::size_t>(0, points.size() - 1)(g)];
     }
 
@@ -213,7 +209,6 @@ protected:
     }
 
     SeededRandom quizRandom;
-    std::unique_ptr<Form1> form;
     QWindow* window = nullptr;
     std::set<Qt::MouseButton> held;
     Stage lastStage = Stage::ShapeChoice;

@@ -8,8 +8,6 @@
 
 namespace {
 
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // Plays the window with real mouse events sent to the window at pixel
 // positions, so each lands on whatever control lies on top there.
 class Play : public WindowFixture {
@@ -18,22 +16,9 @@ protected:
     {
         QTest::mouseClick(form->windowHandle(), button, Qt::NoModifier, at);
     }
-    // The window pixel nearest to the board point (X, Y).
-    static QPoint BoardPixel(int X, int Y)
-    {
-        const QPointF p = BoardTransform::UnitsToPixels().map(QPointF(X, Y));
-        return QPoint(208 + qRound(p.x()), 80 + qRound(p.y()));
-    }
-    void Mark(int X, int Y, Qt::MouseButton button = Qt::LeftButton) { Press(BoardPixel(X, Y), button); }
+    void Mark(int X, int Y, Qt::MouseButton button = Qt::LeftButton) { Press(WindowPixel(X, Y), button); }
     static QPoint Centre(QWidget* w) { return w->geometry().center(); }
 
-    int Marks() const
-    {
-        int n = 0;
-        for (const auto& column : form->QuizLogic().State().marks)
-            for (auto cell : column) n += cell;
-        return n;
-    }
     // The board's pixel at a board point, in device pixels.
     QRgb BoardColourAt(const QImage& board, int X, int Y) const
     {
@@ -98,7 +83,7 @@ TEST_F(Play, OneQuestionOfEachKindFromShapeToTheNext)
 
     // During shape choice a click on the board's area lands on an answer button:
     // the lower-left one, a hyperbola, so the hint shows and no point is marked.
-    Press(BoardPixel(-3, 6));
+    Press(WindowPixel(-3, 6));
     EXPECT_TRUE(W(Control::Label9)->isVisible());
     EXPECT_EQ(L(Control::Label9)->text(), Q("～χは比例"));
     EXPECT_EQ(Marks(), 0);
@@ -166,9 +151,9 @@ TEST_F(Play, APressWhileAnotherButtonIsHeldNeverReachesACoveredBoard)
     Open(1, 8, false);  // y = 8x: board points (-1, 8), (0, 0), (1, -8)
     Pick(Control::Command11);
     QWindow* window = form->windowHandle();
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, BoardPixel(5, 5));  // held
-    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, BoardPixel(-1, 8));
-    QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, BoardPixel(-1, 8));
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, WindowPixel(5, 5));  // held
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, WindowPixel(-1, 8));
+    QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, WindowPixel(-1, 8));
     EXPECT_EQ(Marks(), 1) << "a press over the uncovered board marks, held button or not";
     // A press outside the board goes to the board too, and must not mark its edge.
     QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
@@ -182,10 +167,10 @@ TEST_F(Play, APressWhileAnotherButtonIsHeldNeverReachesACoveredBoard)
     W(Control::Command1)->setFocus();
     QTest::keyClick(W(Control::Command1), Qt::Key_Space);
     ASSERT_TRUE(W(Control::Command11)->isVisible());
-    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, BoardPixel(0, 0));
-    QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, BoardPixel(0, 0));
+    QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, WindowPixel(0, 0));
+    QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, WindowPixel(0, 0));
     EXPECT_EQ(Marks(), 0) << "a covered board took a press";
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, BoardPixel(5, 5));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, WindowPixel(5, 5));
 }
 
 TEST_F(Play, AnswerButtonsAnswerTheKeyboard)
