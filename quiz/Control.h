@@ -1,6 +1,6 @@
 #pragma once
 
-// The window's controls that the quiz changes, by their designer names.
+// The window's controls, by their designer names.
 enum class Control {
     Label1,     // question number
     Label3,     // "ｙ=" lead of the equation
@@ -17,4 +17,10 @@ enum class Control {
     Command12,  // answer: falling line
     Command13,  // answer: hyperbola, upper right and lower left
     Command14,  // answer: hyperbola, upper left and lower right
+    Label2,     // panel behind the equation
+    Picture1,   // the board
+    Image1,     // credit banner
+    Image2,     // title banner
 };
+
+inline constexpr int kControlCount = 19;

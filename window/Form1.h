@@ -10,6 +10,9 @@ class BoardWidget;
 class QLabel;
 class QPushButton;
 class RandomSource;
+namespace FormDescription {
+struct ControlSpec;
+}
 
 // The one window: every control at its place, the quiz it owns, and the wiring
 // of the controls' events to the quiz's handlers.
@@ -30,8 +33,9 @@ public:
 
 private:
     void BuildControls();
+    QWidget* BuildControl(const FormDescription::ControlSpec& spec);
 
-    std::array<QWidget*, 15> controls_{};
+    std::array<QWidget*, kControlCount> controls_{};
     BoardWidget* picture1_ = nullptr;
     Quiz quiz_;
 };

@@ -2,27 +2,9 @@
 
 #include <charconv>
 
-std::string Name(Control control)
-{
-    switch (control) {
-    case Control::Label1: return "Label1";
-    case Control::Label3: return "Label3";
-    case Control::Label4: return "Label4";
-    case Control::Label5: return "Label5";
-    case Control::Label6: return "Label6";
-    case Control::Label7: return "Label7";
-    case Control::Label8: return "Label8";
-    case Control::Label9: return "Label9";
-    case Control::Label10: return "Label10";
-    case Control::Line1: return "Line1";
-    case Control::Command1: return "Command1";
-    case Control::Command11: return "Command11";
-    case Control::Command12: return "Command12";
-    case Control::Command13: return "Command13";
-    case Control::Command14: return "Command14";
-    }
-    return "?";
-}
+#include "form/FormDescription.h"
+
+std::string Name(Control control) { return std::string(FormDescription::Spec(control).name); }
 
 std::string Num(float v)
 {
@@ -43,17 +25,9 @@ std::string Colour(Rgb c)
 RecordingForm::RecordingForm()
 {
     // The design state of the window's controls.
-    captions_ = {{Control::Label1, "第１問"}, {Control::Label3, "ｙ="}, {Control::Label4, "－"},
-                 {Control::Label5, ""},       {Control::Label6, ""},    {Control::Label7, ""},
-                 {Control::Label8, "χ"},      {Control::Label9, "第１問"},
-                 {Control::Label10, "●グラフの形はどれ？●"}, {Control::Command1, "出題"}};
-    for (Control c : {Control::Label1, Control::Label3, Control::Label4, Control::Label10,
-                      Control::Command11, Control::Command12, Control::Command13, Control::Command14}) {
-        visible_[c] = true;
-    }
-    for (Control c : {Control::Label5, Control::Label6, Control::Label7, Control::Label8, Control::Label9,
-                      Control::Line1, Control::Command1}) {
-        visible_[c] = false;
+    for (const auto& spec : FormDescription::Controls()) {
+        captions_[spec.control] = std::string(spec.caption);
+        visible_[spec.control] = spec.visible;
     }
 }
 
