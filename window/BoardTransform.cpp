@@ -1,15 +1,16 @@
 #include "BoardTransform.h"
 
-#include "board/BoardUnits.h"
+#include "board/BoardPixels.h"
 
 QTransform BoardTransform::UnitsToPixels(qreal devicePixelRatio)
 {
-    const qreal sx = BoardUnits::kPixelWidth * devicePixelRatio / BoardUnits::kScaleWidth;
-    const qreal sy = BoardUnits::kPixelHeight * devicePixelRatio / BoardUnits::kScaleHeight;
-    return QTransform::fromScale(sx, sy).translate(-BoardUnits::kScaleLeft, -BoardUnits::kScaleTop);
+    const BoardPixels::Point origin = BoardPixels::ToPixels({0, 0}, devicePixelRatio);
+    return QTransform(BoardPixels::ScaleX(devicePixelRatio), 0, 0, BoardPixels::ScaleY(devicePixelRatio),
+                      origin.x, origin.y);
 }
 
 QPointF BoardTransform::PixelsToUnits(QPointF pixels)
 {
-    return UnitsToPixels().inverted().map(pixels);
+    const BoardPixels::Point units = BoardPixels::ToUnits({pixels.x(), pixels.y()});
+    return {units.x, units.y};
 }
