@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 // The program's own texts, character for character (UTF-8).
@@ -17,5 +18,9 @@ inline constexpr std::string_view kMinus = "－";  // U+FF0D
 inline constexpr std::string_view kChi = "χ";     // U+03C7
 inline constexpr std::string_view kNumberPrefix = "第";
 inline constexpr std::string_view kNumberSuffix = "問";
+
+// Every text above, for whoever needs the whole set (the page's font subset).
+inline constexpr std::array kAll{kAskShape, kHintInverse, kHintDirect, kMarkThree, kMarkFour,
+                                 kDone,     kMinus,       kChi,        kNumberPrefix, kNumberSuffix};
 
 }  // namespace Texts

@@ -201,6 +201,10 @@ std::vector<Asset> All()
         assets.push_back({QStringLiteral("credit") + suffix, CreditBanner(scale)});
         assets.push_back({QStringLiteral("icon") + suffix, Icon(32 * scale)});
     }
+    // The web app's icons, at the sizes browsers want for installing it.
+    for (int size : {192, 512}) {
+        assets.push_back({QStringLiteral("icon-%1.png").arg(size), Icon(size)});
+    }
     return assets;
 }
 
@@ -209,7 +213,7 @@ QByteArray Encode(const QImage& image)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG", 100);
+    image.save(&buffer, "PNG", 0);  // the strongest compression
     return bytes;
 }
 

@@ -16,7 +16,7 @@ QImage AnswerPicture(Answer answer, int scale);
 QImage TitleBanner(int scale);
 // The 277 x 26 credit banner: white bold lettering on a red plate.
 QImage CreditBanner(int scale);
-// The icon, `size` pixels square: a little application window.
+// The icon, `size` pixels square (a multiple of 32): a little application window.
 QImage Icon(int size);
 
 struct Asset {

@@ -1,0 +1,80 @@
+// A static file server for the site, as a teacher's web server would be: the
+// right types, gzip for text, and conditional requests (ETag, 304). It counts
+// the bytes it sends, and can be switched off to play the network gone.
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import crypto from 'node:crypto';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.woff2': 'font/woff2',
+  '.png': 'image/png',
+  '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
+};
+const COMPRESSIBLE = new Set(['.html', '.js', '.css', '.wasm', '.txt', '.webmanifest']);
+
+export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true } = {}) {
+  const stats = { bytes: 0, requests: [] };
+  let online = true;
+  const server = http.createServer((req, res) => {
+    if (!online) {
+      req.socket.destroy();
+      return;
+    }
+    const url = new URL(req.url, 'http://x');
+    let file = path.join(root, decodeURIComponent(url.pathname));
+    if (!file.startsWith(path.resolve(root))) {
+      res.writeHead(403).end();
+      return;
+    }
+    if (file.endsWith('/')) file += 'index.html';
+    fs.readFile(file, (err, body) => {
+      const send = (status, headers, data) => {
+        const head = `HTTP/1.1 ${status}\r\n` + Object.entries(headers).map(([k, v]) => `${k}: ${v}\r\n`).join('') + '\r\n';
+        stats.bytes += Buffer.byteLength(head) + (data ? data.length : 0);
+        stats.requests.push({ url: url.pathname, status, bytes: data ? data.length : 0 });
+        res.writeHead(status, headers);
+        res.end(data);
+      };
+      if (err) {
+        send(404, { 'Content-Type': 'text/plain' }, Buffer.from('not found'));
+        return;
+      }
+      const ext = path.extname(file);
+      const etag = '"' + crypto.createHash('sha1').update(body).digest('hex').slice(0, 16) + '"';
+      const headers = { 'Content-Type': TYPES[ext] || 'application/octet-stream', ETag: etag, 'Cache-Control': 'no-cache' };
+      if (req.headers['if-none-match'] === etag) {
+        send(304, { ETag: etag, 'Cache-Control': 'no-cache' }, null);
+        return;
+      }
+      let data = body;
+      if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+        data = zlib.gzipSync(body, { level: 9 });
+        headers['Content-Encoding'] = 'gzip';
+        headers.Vary = 'Accept-Encoding';
+      }
+      headers['Content-Length'] = data.length;
+      send(200, headers, req.method === 'HEAD' ? null : data);
+    });
+  });
+  await new Promise((resolve) => server.listen(port, host, resolve));
+  if (!quiet) console.log(`Serving ${root} at http://${host}:${server.address().port}/`);
+  return {
+    url: `http://${host}:${server.address().port}/`,
+    stats,
+    setOnline(value) { online = value; },
+    close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
+  };
+}
+
+// node server.js <folder> [port]: serve until interrupted.
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const root = path.resolve(process.argv[2] || '.');
+  await serve(root, { port: Number(process.argv[3] || 8000), quiet: false });
+}

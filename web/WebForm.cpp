@@ -1,0 +1,70 @@
+#include "WebForm.h"
+
+#include <emscripten.h>
+
+#include "form/FormDescription.h"
+
+// The page's side: each call goes to the object the script handed to the module as `ui`.
+// clang-format off
+EM_JS(void, ui_caption, (int control, const char* text, int length), {
+    Module.ui.caption(control, UTF8ToString(text, length));
+});
+EM_JS(void, ui_visible, (int control, int visible), { Module.ui.visible(control, visible !== 0); });
+EM_JS(void, ui_reset, (int width, int height, int color), { Module.ui.reset(width, height, color); });
+EM_JS(void, ui_fill, (int color), { Module.ui.fill(color); });
+EM_JS(void, ui_fill_rect, (int x, int y, int width, int height, int color), {
+    Module.ui.fillRect(x, y, width, height, color);
+});
+EM_JS(void, ui_stroke_line, (double x1, double y1, double x2, double y2, double width, int color), {
+    Module.ui.strokeLine(x1, y1, x2, y2, width, color);
+});
+EM_JS(void, ui_ellipse, (double cx, double cy, double rx, double ry, double penWidth, int pen, int fill), {
+    Module.ui.ellipse(cx, cy, rx, ry, penWidth, pen, fill);
+});
+// clang-format on
+
+namespace {
+
+// 0xRRGGBB, as the page takes colours.
+int Packed(Rgb c) { return (c.r << 16) | (c.g << 8) | c.b; }
+
+}  // namespace
+
+WebForm::WebForm()
+{
+    for (const auto& spec : FormDescription::Controls()) {
+        visible_[static_cast<int>(spec.control)] = spec.visible;
+    }
+}
+
+void WebForm::SetCaption(Control control, std::string_view text)
+{
+    ui_caption(static_cast<int>(control), text.data(), static_cast<int>(text.size()));
+}
+
+void WebForm::SetVisible(Control control, bool visible)
+{
+    visible_[static_cast<int>(control)] = visible;
+    ui_visible(static_cast<int>(control), visible ? 1 : 0);
+}
+
+bool WebForm::IsVisible(Control control) const { return visible_[static_cast<int>(control)]; }
+
+void WebForm::Reset(int width, int height, Rgb color) { ui_reset(width, height, Packed(color)); }
+
+void WebForm::Fill(Rgb color) { ui_fill(Packed(color)); }
+
+void WebForm::FillRect(int x, int y, int width, int height, Rgb color)
+{
+    ui_fill_rect(x, y, width, height, Packed(color));
+}
+
+void WebForm::StrokeLine(double x1, double y1, double x2, double y2, double width, Rgb color)
+{
+    ui_stroke_line(x1, y1, x2, y2, width, Packed(color));
+}
+
+void WebForm::Ellipse(double cx, double cy, double rx, double ry, double penWidth, Rgb pen, Rgb fill)
+{
+    ui_ellipse(cx, cy, rx, ry, penWidth, Packed(pen), Packed(fill));
+}

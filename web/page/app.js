@@ -1,0 +1,248 @@
+// The page's glue: builds the form from the module's description, hands the
+// learner's clicks and taps to the module, and carries out what the module
+// asks of the controls and the board. Every rule of the quiz is in the module.
+(function () {
+  'use strict';
+
+  const formEl = document.getElementById('form');
+  const pictures = window.RAVELTO_PICTURES || null;  // inlined in the one-file page
+
+  function fail(which) {
+    formEl.hidden = true;
+    document.getElementById(which).hidden = false;
+  }
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fail('message-nowasm');
+    return;
+  }
+
+  function colour(packed) {
+    return '#' + packed.toString(16).padStart(6, '0');
+  }
+
+  function pictureUrl(name, ratio) {
+    const key = name + (ratio > 1 ? '@2x' : '');
+    return pictures ? pictures[key] : 'pictures/' + key + '.png';
+  }
+
+  let module = null;
+  let form = null;       // the description
+  const elements = [];   // by control number
+  let canvas = null;
+  let context = null;
+  let scale = 0;         // CSS pixels per form pixel
+  let ratio = 0;         // device pixels per form pixel
+  let started = false;
+
+  // What the module asks of the controls and the board.
+  const ui = {
+    caption(control, text) {
+      const el = elements[control];
+      el.firstChild ? (el.firstChild.data = text) : el.append(text);
+    },
+    visible(control, visible) { elements[control].hidden = !visible; },
+    reset(width, height, back) {
+      canvas.width = width;
+      canvas.height = height;
+      ui.fill(back);
+    },
+    fill(back) {
+      context.fillStyle = colour(back);
+      context.fillRect(0, 0, canvas.width, canvas.height);
+    },
+    fillRect(x, y, width, height, fill) {
+      context.fillStyle = colour(fill);
+      context.fillRect(x, y, width, height);
+    },
+    strokeLine(x1, y1, x2, y2, width, stroke) {
+      context.lineWidth = width;
+      context.lineCap = 'round';
+      context.strokeStyle = colour(stroke);
+      context.beginPath();
+      context.moveTo(x1, y1);
+      context.lineTo(x2, y2);
+      context.stroke();
+    },
+    ellipse(cx, cy, rx, ry, penWidth, pen, fill) {
+      context.beginPath();
+      context.ellipse(cx, cy, rx, ry, 0, 0, 2 * Math.PI);
+      context.fillStyle = colour(fill);
+      context.fill();
+      context.lineWidth = penWidth;
+      context.strokeStyle = colour(pen);
+      context.stroke();
+    },
+  };
+
+  function build() {
+    form = JSON.parse(module.UTF8ToString(module._ravelto_form()));
+    formEl.style.background = colour(form.background);
+    const faces = ['Ravelto Gothic'].concat(form.faces).map((f) => '"' + f + '"').join(', ') + ', monospace';
+    // Created bottom first, so that each later control lies over the earlier ones.
+    for (const c of form.controls) {
+      let el;
+      switch (c.kind) {
+        case 'picture':
+          el = document.createElement('img');
+          el.alt = c.accessibleName;
+          el.draggable = false;
+          break;
+        case 'label':
+          el = document.createElement('div');
+          el.className = c.centre ? 'label centre' : 'label';
+          el.style.background = colour(c.back);
+          el.style.color = colour(form.text);
+          if (c.caption) el.append(c.caption);
+          break;
+        case 'line':
+          el = document.createElement('div');
+          el.style.background = colour(c.back);
+          el.setAttribute('role', 'presentation');
+          break;
+        case 'board':
+          el = canvas = document.createElement('canvas');
+          context = canvas.getContext('2d', { alpha: false });
+          el.setAttribute('role', 'img');
+          el.tabIndex = 0;
+          listenToBoard(el);
+          break;
+        default: {  // buttons
+          el = document.createElement('button');
+          el.type = 'button';
+          if (c.kind === 'pictureButton') {
+            const img = document.createElement('img');
+            img.alt = '';
+            img.draggable = false;
+            el.append(img);
+          } else {
+            el.append(c.caption);
+          }
+          const id = c.id;
+          el.addEventListener('click', () => module._ravelto_click(id));
+        }
+      }
+      el.dataset.name = c.name;
+      if (c.font) {
+        el.style.fontFamily = faces;
+        el.style.fontWeight = c.bold ? 'bold' : 'normal';
+      }
+      // A label's accessible name stays its caption; other controls have one of their own.
+      if (c.accessibleName && c.kind !== 'picture') el.setAttribute('aria-label', c.accessibleName);
+      if (c.description) el.setAttribute('aria-description', c.description);
+      el.hidden = !c.visible;
+      elements[c.id] = el;
+      formEl.append(el);
+    }
+    // No context menu, from a right click or a long press, anywhere on the form.
+    formEl.addEventListener('contextmenu', (e) => e.preventDefault());
+    // No autoscroll or paste from the middle button.
+    formEl.addEventListener('mousedown', (e) => { if (e.button === 1) e.preventDefault(); });
+  }
+
+  // Each press of any mouse button on the board, and each touch, is one MouseDown.
+  function listenToBoard(el) {
+    const bits = [1, 4, 2];  // DOM button 0, 1, 2 -> its bit in `buttons`
+    const press = (e) => {
+      const r = el.getBoundingClientRect();
+      const x = e.clientX - r.left;
+      const y = e.clientY - r.top;
+      if (x < 0 || y < 0 || x >= r.width || y >= r.height) return;
+      const shift = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
+      module._ravelto_mouse_down(e.button, shift, x / scale, y / scale);
+    };
+    el.addEventListener('pointerdown', (e) => {
+      e.preventDefault();  // no compatibility mouse events, no selection, no scrolling
+      el.focus({ preventScroll: true });
+      press(e);
+    });
+    // A further button pressed while another is held comes as a move.
+    el.addEventListener('pointermove', (e) => {
+      if (e.button >= 0 && e.button < 3 && (e.buttons & bits[e.button])) press(e);
+    });
+  }
+
+  // Places every control on whole device pixels at the scale that fills the viewport, never below 1.
+  function layout() {
+    const dpr = window.devicePixelRatio || 1;
+    const root = document.documentElement;
+    scale = Math.max(1, Math.min(root.clientWidth / form.width, root.clientHeight / form.height));
+    const k = scale * dpr;
+    const css = (v) => Math.round(v * k) / dpr;
+    const width = css(form.width);
+    const height = css(form.height);
+    const place = (v) => Math.max(0, Math.round(v * dpr)) / dpr;
+    Object.assign(formEl.style, {
+      left: place((root.clientWidth - width) / 2) + 'px',
+      top: place((root.clientHeight - height) / 2) + 'px',
+      width: width + 'px',
+      height: height + 'px',
+    });
+    for (const c of form.controls) {
+      const el = elements[c.id];
+      const [x, y, w, h] = c.rect;
+      Object.assign(el.style, {
+        left: css(x) + 'px',
+        top: css(y) + 'px',
+        width: css(x + w) - css(x) + 'px',
+        height: css(y + h) - css(y) + 'px',
+      });
+      if (c.font) el.style.fontSize = c.font * scale + 'px';
+      if (c.kind === 'picture') {
+        el.src = pictureUrl(c.picture, k);
+      } else if (c.kind === 'pictureButton') {
+        const img = el.firstChild;
+        const side = css(c.pictureSize);
+        const at = (css(x + w) - css(x) - side) / 2;
+        Object.assign(img.style, { width: side + 'px', height: side + 'px', left: at + 'px', top: at + 'px' });
+        img.src = pictureUrl(c.picture, k);
+      }
+    }
+    if (k !== ratio) {
+      ratio = k;
+      if (started) module._ravelto_set_ratio(k);
+    }
+  }
+
+  // Lays out anew when the viewport or the screen's pixel ratio changes (zoom, another screen).
+  function watchRatio() {
+    const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    const changed = () => {
+      query.removeEventListener('change', changed);
+      layout();
+      watchRatio();
+    };
+    query.addEventListener('change', changed);
+  }
+
+  function start(m) {
+    module = m;
+    build();
+    layout();
+    module._ravelto_start(ratio);
+    started = true;
+    window.addEventListener('resize', layout);
+    watchRatio();
+    formEl.classList.add('ready');
+    window.ravelto = { module, layout };  // for the page's tests
+  }
+
+  const options = {
+    ui,
+    onAbort: () => fail('message-failed'),
+  };
+  if (typeof Ravelto !== 'function') {
+    fail('message-failed');
+    return;
+  }
+  Ravelto(options).then(start, () => fail('message-failed'));
+
+  // Offline: the service worker keeps the whole site; a new version takes over on the next visit.
+  if ('serviceWorker' in navigator && location.protocol !== 'file:' && !pictures) {
+    const hadController = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (hadController) location.reload();
+    });
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+})();
