@@ -15,6 +15,10 @@ public:
     virtual void SetCaption(Control control, std::string_view text) = 0;
     // A hidden control is not drawn and takes no clicks.
     virtual void SetVisible(Control control, bool visible) = 0;
+    // The control's name for a screen reader; a change is announced.
+    virtual void SetAccessibleName(Control control, std::string_view text) = 0;
+    // The control's description for a screen reader; a change is announced.
+    virtual void SetAccessibleDescription(Control control, std::string_view text) = 0;
     // The visibility last set.
     virtual bool IsVisible(Control control) const = 0;
     // The board `Picture1`.

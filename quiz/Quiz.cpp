@@ -11,14 +11,12 @@
 #include "../board/Grid.h"
 #include "FormControls.h"
 #include "RandomSource.h"
+#include "Speech.h"
 #include "Texts.h"
 
 namespace {
 
-std::string Decimal(int value)
-{
-    return std::to_string(value < 0 ? -value : value);
-}
+std::string Decimal(int value) { return std::to_string(value < 0 ? -value : value); }
 
 }  // namespace
 
@@ -57,15 +55,9 @@ void Quiz::InitFractionTable()
     }
 }
 
-int Quiz::Pick(int m, int b)
-{
-    return static_cast<int>(std::floor(m * random_.Next())) + b;
-}
+int Quiz::Pick(int m, int b) { return static_cast<int>(std::floor(m * random_.Next())) + b; }
 
-void Quiz::ShowSign(bool negative)
-{
-    form_.SetCaption(Control::Label4, negative ? Texts::kMinus : "");
-}
+void Quiz::ShowSign(bool negative) { form_.SetCaption(Control::Label4, negative ? Texts::kMinus : ""); }
 
 void Quiz::NewQuestion()
 {
@@ -153,6 +145,20 @@ void Quiz::NewQuestion()
         break;
     }
     }
+    // The equation spoken whole: its pieces on screen read out of order.
+    form_.SetAccessibleName(Control::Label2, Speech::SpokenEquation(state_));
+    DescribeBoard();
+}
+
+void Quiz::DescribeBoard()
+{
+    const Speech::Stage stage = form_.IsVisible(Control::Command1)    ? Speech::Stage::Done
+                                : form_.IsVisible(Control::Command11) ? Speech::Stage::ShapeChoice
+                                                                      : Speech::Stage::Marking;
+    std::string description = Speech::BoardDescription(stage, state_);
+    if (description == boardDescription_) return;
+    boardDescription_ = std::move(description);
+    form_.SetAccessibleDescription(Control::Picture1, boardDescription_);
 }
 
 bool Quiz::IsRightPick(int button) const
@@ -167,12 +173,9 @@ bool Quiz::IsRightPick(int button) const
     case 12:
         return (s.kind == 1 && s.coefficient < 0) || (s.kind == 2 && s.denominator < 0) ||
                (s.kind == 3 && slope() < 0);
-    case 13:
-        return s.kind == 4 && s.coefficient > 0;
-    case 14:
-        return s.kind == 4 && s.coefficient < 0;
-    default:
-        return false;
+    case 13: return s.kind == 4 && s.coefficient > 0;
+    case 14: return s.kind == 4 && s.coefficient < 0;
+    default: return false;
     }
 }
 
@@ -196,6 +199,7 @@ void Quiz::LineButtonClick(int button)
     }
     // The hint text is rewritten on every pick, even one that does not show it.
     form_.SetCaption(Control::Label9, Texts::kHintInverse);
+    DescribeBoard();
 }
 
 void Quiz::HyperbolaButtonClick(int button)
@@ -208,6 +212,7 @@ void Quiz::HyperbolaButtonClick(int button)
         form_.SetVisible(Control::Label9, true);
     }
     form_.SetCaption(Control::Label9, Texts::kHintDirect);
+    DescribeBoard();
 }
 
 void Quiz::Command11_Click() { LineButtonClick(11); }
@@ -222,16 +227,11 @@ bool Quiz::IsOnGraph(int X, int Y) const
     const int c = state_.coefficient;
     const int d = state_.denominator;
     switch (state_.kind) {
-    case 1:
-        return X * c == -Y;
-    case 2:
-        return X == -Y * d;
-    case 3:
-        return X * c == -Y * d;
-    case 4:
-        return X != 0 && X * -Y == c;
-    default:
-        return false;
+    case 1: return X * c == -Y;
+    case 2: return X == -Y * d;
+    case 3: return X * c == -Y * d;
+    case 4: return X != 0 && X * -Y == c;
+    default: return false;
     }
 }
 
@@ -273,6 +273,7 @@ void Quiz::Picture1_MouseDown(int /*button*/, int /*shift*/, float x, float y)
     if ((count == 3 && state_.kind >= 1 && state_.kind <= 3) || (count == 4 && state_.kind == 4)) {
         ShowAnswerGraph();
     }
+    DescribeBoard();
 }
 
 void Quiz::ShowAnswerGraph()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "QuizState.h"
 
@@ -51,8 +52,11 @@ private:
     void HideAnswerButtons();
     void LineButtonClick(int button);
     void HyperbolaButtonClick(int button);
+    // Tells a screen reader the board's stage and marks, when they have changed.
+    void DescribeBoard();
 
     QuizState state_;
+    std::string boardDescription_;  // as last told
     FormControls& form_;
     RandomSource& random_;
 };

@@ -9,6 +9,9 @@
 EM_JS(void, ui_caption, (int control, const char* text, int length), {
     Module.ui.caption(control, UTF8ToString(text, length));
 });
+EM_JS(void, ui_accessible, (int control, int description, const char* text, int length), {
+    Module.ui.accessible(control, description !== 0, UTF8ToString(text, length));
+});
 EM_JS(void, ui_visible, (int control, int visible), { Module.ui.visible(control, visible !== 0); });
 EM_JS(void, ui_reset, (int width, int height, int color), { Module.ui.reset(width, height, color); });
 EM_JS(void, ui_fill, (int color), { Module.ui.fill(color); });
@@ -46,6 +49,16 @@ void WebForm::SetVisible(Control control, bool visible)
 {
     visible_[static_cast<int>(control)] = visible;
     ui_visible(static_cast<int>(control), visible ? 1 : 0);
+}
+
+void WebForm::SetAccessibleName(Control control, std::string_view text)
+{
+    ui_accessible(static_cast<int>(control), 0, text.data(), static_cast<int>(text.size()));
+}
+
+void WebForm::SetAccessibleDescription(Control control, std::string_view text)
+{
+    ui_accessible(static_cast<int>(control), 1, text.data(), static_cast<int>(text.size()));
 }
 
 bool WebForm::IsVisible(Control control) const { return visible_[static_cast<int>(control)]; }

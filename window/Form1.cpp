@@ -182,6 +182,17 @@ void Form1::SetCaption(Control control, std::string_view text)
 
 void Form1::SetVisible(Control control, bool visible) { Widget(control)->setVisible(visible); }
 
+// The toolkit tells assistive technology of each change (NameChanged, DescriptionChanged).
+void Form1::SetAccessibleName(Control control, std::string_view text)
+{
+    Widget(control)->setAccessibleName(FromUtf8(text));
+}
+
+void Form1::SetAccessibleDescription(Control control, std::string_view text)
+{
+    Widget(control)->setAccessibleDescription(FromUtf8(text));
+}
+
 bool Form1::IsVisible(Control control) const { return !Widget(control)->isHidden(); }
 
 BoardCanvas& Form1::Board() { return *picture1_; }

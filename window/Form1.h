@@ -24,6 +24,8 @@ public:
 
     void SetCaption(Control control, std::string_view text) override;
     void SetVisible(Control control, bool visible) override;
+    void SetAccessibleName(Control control, std::string_view text) override;
+    void SetAccessibleDescription(Control control, std::string_view text) override;
     bool IsVisible(Control control) const override;
     BoardCanvas& Board() override;
 

@@ -43,6 +43,16 @@ void RecordingForm::SetVisible(Control control, bool visible)
     log.push_back("Visible " + Name(control) + (visible ? " 1" : " 0"));
 }
 
+void RecordingForm::SetAccessibleName(Control control, std::string_view text)
+{
+    spoken.push_back("Name " + Name(control) + " " + std::string(text));
+}
+
+void RecordingForm::SetAccessibleDescription(Control control, std::string_view text)
+{
+    spoken.push_back("Description " + Name(control) + " " + std::string(text));
+}
+
 void RecordingForm::Board(std::string op)
 {
     boardSinceCls.push_back(op);

@@ -18,6 +18,8 @@ public:
 
     void SetCaption(Control control, std::string_view text) override;
     void SetVisible(Control control, bool visible) override;
+    void SetAccessibleName(Control control, std::string_view text) override;
+    void SetAccessibleDescription(Control control, std::string_view text) override;
     bool IsVisible(Control control) const override { return visible_.at(control); }
     BoardCanvas& Board() override { return *this; }
 
@@ -33,6 +35,9 @@ public:
     // "Line -8 -8 8 -8 w1 0,0,0" (with the pen width and colour in force), "Circle 0 0 0.5 w1 255,0,0",
     // "DrawWidth 4", "ForeColor 255,0,0".
     std::vector<std::string> log;
+    // What a screen reader is told, in order, kept apart from `log`:
+    // "Name Label2 ｙ＝3χ", "Description Picture1 印なし。あと3つ".
+    std::vector<std::string> spoken;
     // The board operations only, since the last Cls (Cls included).
     std::vector<std::string> boardSinceCls;
 

@@ -42,6 +42,9 @@
       el.firstChild ? (el.firstChild.data = text) : el.append(text);
     },
     visible(control, visible) { elements[control].hidden = !visible; },
+    accessible(control, description, text) {
+      elements[control].setAttribute(description ? 'aria-description' : 'aria-label', text);
+    },
     reset(width, height, back) {
       canvas.width = width;
       canvas.height = height;

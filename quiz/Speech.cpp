@@ -1,0 +1,78 @@
+#include "Speech.h"
+
+#include "Texts.h"
+
+namespace Speech {
+
+namespace {
+
+constexpr std::string_view kLead = "ｙ＝";
+constexpr std::string_view kNegative = "マイナス ";
+constexpr std::string_view kOver = "分の";  // "d分のn" reads n over d
+constexpr std::string_view kCovered = "答えのボタンで隠れている。先にグラフの形を選ぶ";
+constexpr std::string_view kMarks = "印：";
+constexpr std::string_view kNoMarks = "印なし";
+constexpr std::string_view kNeeded = "あと";
+constexpr std::string_view kNeededUnit = "つ";
+constexpr std::string_view kGraphDrawn = "答えのグラフが描かれた";
+
+std::string Magnitude(int value) { return std::to_string(value < 0 ? -value : value); }
+
+// A coordinate as the board's texts write numbers: ASCII digits, the full-width minus.
+std::string Coordinate(int value)
+{
+    return value < 0 ? std::string(Texts::kMinus) + std::to_string(-value) : std::to_string(value);
+}
+
+}  // namespace
+
+std::string SpokenEquation(const QuizState& s)
+{
+    const std::string chi(Texts::kChi);
+    std::string out(kLead);
+    bool negative = false;
+    std::string term;
+    switch (s.kind) {
+    case 1:
+        negative = s.coefficient < 0;
+        term = Magnitude(s.coefficient) + chi;
+        break;
+    case 2:
+        negative = s.denominator < 0;
+        term = Magnitude(s.denominator) + std::string(kOver) + chi;
+        break;
+    case 3:
+        negative = s.coefficient < 0;
+        term = Magnitude(s.denominator) + std::string(kOver) + Magnitude(s.coefficient) + chi;
+        break;
+    case 4:
+        negative = s.coefficient < 0;
+        term = chi + std::string(kOver) + Magnitude(s.coefficient);
+        break;
+    default: return out;
+    }
+    if (negative) out += kNegative;
+    return out + term;
+}
+
+std::string BoardDescription(Stage stage, const QuizState& s)
+{
+    if (stage == Stage::ShapeChoice) return std::string(kCovered);
+
+    std::string points;
+    int count = 0;
+    // Reading order: the top row first (board rows grow downward), left to right.
+    for (int Y = -8; Y <= 8; ++Y) {
+        for (int X = -8; X <= 8; ++X) {
+            if (s.marks[X + 8][Y + 8] != 1) continue;
+            if (count++ > 0) points += "、";
+            points.append("(").append(Coordinate(X)).append(", ").append(Coordinate(-Y)).append(")");
+        }
+    }
+    std::string out = count == 0 ? std::string(kNoMarks) : std::string(kMarks) + points;
+    if (stage == Stage::Done) return out + "。" + std::string(kGraphDrawn);
+    const int needed = (s.kind == 4 ? 4 : 3) - count;
+    return out + "。" + std::string(kNeeded) + std::to_string(needed) + std::string(kNeededUnit);
+}
+
+}  // namespace Speech
