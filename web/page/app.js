@@ -5,6 +5,7 @@
   'use strict';
 
   const formEl = document.getElementById('form');
+  const liveRegion = document.getElementById('announce');
   const pictures = window.RAVELTO_PICTURES || null;  // inlined in the one-file page
 
   function fail(which) {
@@ -34,6 +35,7 @@
   let scale = 0;         // CSS pixels per form pixel
   let ratio = 0;         // device pixels per form pixel
   let started = false;
+  let pieces = new Set();
 
   // What the module asks of the controls and the board.
   const ui = {
@@ -43,7 +45,10 @@
     },
     visible(control, visible) { elements[control].hidden = !visible; },
     accessible(control, description, text) {
-      elements[control].setAttribute(description ? 'aria-description' : 'aria-label', text);
+      const el = elements[control];
+      // A named panel is read as one thing: the whole equation.
+      if (!description && !el.hasAttribute('role') && el.localName === 'div') el.setAttribute('role', 'img');
+      el.setAttribute(description ? 'aria-description' : 'aria-label', text);
     },
     reset(width, height, back) {
       canvas.width = width;
@@ -80,6 +85,7 @@
 
   function build() {
     form = JSON.parse(module.UTF8ToString(module._ravelto_form()));
+    pieces = piecesOnPanels();
     formEl.style.background = colour(form.background);
     const faces = ['Ravelto Gothic'].concat(form.faces).map((f) => '"' + f + '"').join(', ') + ', monospace';
     // Created bottom first, so that each later control lies over the earlier ones.
@@ -122,7 +128,7 @@
             el.append(c.caption);
           }
           const id = c.id;
-          el.addEventListener('click', () => module._ravelto_click(id));
+          el.addEventListener('click', () => announcing(() => module._ravelto_click(id)));
         }
       }
       el.dataset.name = c.name;
@@ -152,7 +158,7 @@
       const y = e.clientY - r.top;
       if (x < 0 || y < 0 || x >= r.width || y >= r.height) return;
       const shift = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
-      module._ravelto_mouse_down(e.button, shift, x / scale, y / scale);
+      announcing(() => module._ravelto_mouse_down(e.button, shift, x / scale, y / scale));
     };
     el.addEventListener('pointerdown', (e) => {
       e.preventDefault();  // no compatibility mouse events, no selection, no scrolling
@@ -163,6 +169,43 @@
     el.addEventListener('pointermove', (e) => {
       if (e.button >= 0 && e.button < 3 && (e.buttons & bits[e.button])) press(e);
     });
+  }
+
+  // Labels that lie on a panel (the pieces of the equation on their panel): the
+  // panel's name speaks for them all, in the order a learner reads it.
+  function piecesOnPanels() {
+    const inside = (a, b) => a[0] >= b[0] && a[1] >= b[1] && a[0] + a[2] <= b[0] + b[2] && a[1] + a[3] <= b[1] + b[3];
+    const labels = form.controls.filter((c) => c.kind === 'label');
+    const pieces = new Set();
+    labels.forEach((panel, i) => {
+      for (const c of labels.slice(i + 1)) if (inside(c.rect, panel.rect)) pieces.add(c.id);
+    });
+    return pieces;
+  }
+
+  // What a screen reader should hear: the labels' texts (a panel by its name) and the board's description.
+  function heard() {
+    const now = new Map();
+    for (const c of form.controls) {
+      const el = elements[c.id];
+      if (c.kind !== 'label' || el.hidden || pieces.has(c.id)) continue;
+      const text = el.getAttribute('aria-label') || el.textContent;
+      if (text) now.set(c.id, text);
+    }
+    now.set('board', canvas.getAttribute('aria-description') || '');
+    return now;
+  }
+
+  // Runs one of the learner's actions and says, once, every text it changed or
+  // showed and the board's new description; an action that changed nothing is silent.
+  function announcing(action) {
+    const before = heard();
+    action();
+    const lines = [];
+    for (const [key, text] of heard()) {
+      if (before.get(key) !== text && text) lines.push(text);
+    }
+    if (lines.length) liveRegion.textContent = lines.join('　');
   }
 
   // Places every control on whole device pixels at the scale that fills the viewport, never below 1.
