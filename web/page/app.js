@@ -233,6 +233,11 @@
         width: css(x + w) - css(x) + 'px',
         height: css(y + h) - css(y) + 'px',
       });
+      // The board's box is exactly its picture, round(side · k) device pixels, so it is never resampled.
+      if (c.kind === 'board') {
+        el.style.width = Math.round(w * k) / dpr + 'px';
+        el.style.height = Math.round(h * k) / dpr + 'px';
+      }
       if (c.font) el.style.fontSize = c.font * scale + 'px';
       if (c.kind === 'picture') {
         el.src = pictureUrl(c.picture, k);
