@@ -13,6 +13,9 @@
     document.getElementById(which).hidden = false;
   }
 
+  // The face is wanted before any label exists: ask for it now.
+  if (document.fonts) document.fonts.load('16px "Ravelto Gothic"').catch(() => {});
+
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     fail('message-nowasm');
     return;
@@ -294,6 +297,9 @@
     navigator.serviceWorker.addEventListener('controllerchange', () => {
       if (hadController) location.reload();
     });
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+    // After the page has loaded, so that keeping the site does not slow its first frame.
+    const register = () => navigator.serviceWorker.register('sw.js').catch(() => {});
+    if (document.readyState === 'complete') register();
+    else window.addEventListener('load', register);
   }
 })();

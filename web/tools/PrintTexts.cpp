@@ -1,6 +1,8 @@
-// Prints every character the page can draw with the program's face: the
-// design captions, the quiz's texts and the digits of the numbers it shows.
-// The build makes the page's font subset from this list.
+// Prints, on its first line, every character the page can draw with the
+// program's face: the design captions, the quiz's texts and the digits of the
+// numbers it shows; the build makes the page's font subset from it. On its
+// second line: the form's size and the pictures its controls show, which the
+// page asks for before its module has loaded.
 #include <cstdio>
 #include <string>
 
@@ -13,6 +15,12 @@ int main()
     for (const auto& spec : FormDescription::Controls()) text += spec.caption;
     for (std::string_view t : Texts::kAll) text += t;
     std::fputs(text.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::printf("%d %d", FormDescription::kClientWidth, FormDescription::kClientHeight);
+    for (const auto& spec : FormDescription::Controls()) {
+        if (!spec.picture.empty())
+            std::printf(" %.*s", static_cast<int>(spec.picture.size()), spec.picture.data());
+    }
     std::fputc('\n', stdout);
     return 0;
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Lays out the web site from the compiled module and the page's sources.
 
-site/ gets the page, its script and style, the module, the font subset (only
-the characters the program draws, under a name of its own, with the font's
-licence), the pictures recompressed, the web app manifest and the service
-worker with the list of files it keeps. The one-file page gets the same with
+site/ gets the page (its style, its script and the module's script inline),
+the module's WebAssembly, the font subset (only the characters the program
+draws, under a name of its own, with the font's licence), the pictures
+recompressed, the web app manifest and the service worker with the list of
+files it keeps. The one-file page gets the same with
 everything inlined, for use from file:// without a server.
 """
 import argparse
@@ -76,6 +77,26 @@ def licence_text(copyright_file):
     return head + "\n".join(out).strip() + "\n"
 
 
+def early_pictures(width, height, names):
+    """A script that asks for the form's pictures at once, at the resolution the
+    page will pick (app.js: 2x above one device pixel per form pixel), so they
+    load beside the module instead of after it."""
+    return (
+        "<script>(function () {\n"
+        f"  var k = Math.max(1, Math.min(innerWidth / {width}, innerHeight / {height})) * (devicePixelRatio || 1);\n"
+        f"  {json.dumps(names)}.forEach(function (name) {{\n"
+        "    var link = document.createElement('link');\n"
+        "    link.rel = 'preload'; link.as = 'image';\n"
+        "    link.href = 'pictures/' + name + (k > 1 ? '@2x' : '') + '.png';\n"
+        "    document.head.appendChild(link);\n"
+        "  });\n"
+        "})();</script>")
+
+
+def script(code):
+    return "<script>\n" + code.replace("</script", "<\\/script") + "\n</script>"
+
+
 def data_url(path, mime):
     return f"data:{mime};base64," + base64.b64encode(pathlib.Path(path).read_bytes()).decode()
 
@@ -103,8 +124,10 @@ def main():
     (site / "pictures").mkdir(parents=True)
     work.mkdir(parents=True, exist_ok=True)
 
-    text = subprocess.run(list(a.texts_tool), check=True, capture_output=True, text=True).stdout
-    chars = "".join(sorted(set(text) - {"\n"}))
+    printed = subprocess.run(list(a.texts_tool), check=True, capture_output=True, text=True).stdout
+    text, layout = printed.split("\n")[:2]
+    form_width, form_height, *picture_names = layout.split()
+    chars = "".join(sorted(set(text)))
     subset_font(a.font, chars, site / FONT_FILE)
     (site / LICENCE_FILE).write_text(licence_text(a.licence), encoding="utf-8")
 
@@ -116,24 +139,25 @@ def main():
                            check=True, stdout=subprocess.DEVNULL)
         shutil.copyfile(cached, target)
 
+    # The page carries its style and scripts itself, so that nothing but the
+    # module's WebAssembly, the font and the pictures stands between the page
+    # and its first frame; those three are asked for from the page's head.
     module = pathlib.Path(a.module)
-    shutil.copyfile(module, site / "ravelto.js")
     shutil.copyfile(module.with_suffix(".wasm"), site / "ravelto.wasm")
-    shutil.copyfile(page / "app.js", site / "app.js")
-    shutil.copyfile(page / "style.css", site / "style.css")
     shutil.copyfile(page / "manifest.webmanifest", site / "manifest.webmanifest")
-
+    style = (page / "style.css").read_text(encoding="utf-8")
+    app = (page / "app.js").read_text(encoding="utf-8")
     html = (page / "index.html").read_text(encoding="utf-8")
     site_html = (html
                  .replace("<!--manifest-->", '<link rel="manifest" href="manifest.webmanifest">\n'
                           '<link rel="icon" href="pictures/icon.png" sizes="32x32">\n'
                           '<link rel="apple-touch-icon" href="pictures/icon-192.png">')
-                 .replace("<!--style-->", '<link rel="stylesheet" href="style.css">')
+                 .replace("<!--style-->", "<style>\n" + style + "</style>")
                  .replace("<!--font-preload-->",
-                          f'<link rel="preload" href="{FONT_FILE}" as="font" type="font/woff2" crossorigin>')
-                 .replace("<!--scripts-->",
-                          '<script src="ravelto.js" defer onerror="this.dataset.failed=1"></script>\n'
-                          '<script src="app.js" defer onerror="document.getElementById(\'message-failed\').hidden=false"></script>'))
+                          f'<link rel="preload" href="{FONT_FILE}" as="font" type="font/woff2" crossorigin>\n'
+                          '<link rel="preload" href="ravelto.wasm" as="fetch" type="application/wasm" crossorigin>\n'
+                          + early_pictures(form_width, form_height, picture_names))
+                 .replace("<!--scripts-->", script(module.read_text(encoding="utf-8")) + "\n" + script(app)))
     (site / "index.html").write_text(site_html, encoding="utf-8")
 
     # The service worker keeps every file of the site; its version follows their contents.
@@ -147,19 +171,14 @@ def main():
     (site / "sw.js").write_text(sw, encoding="utf-8")
 
     # The one-file page: the module with its WebAssembly inside, the font and the pictures as data.
-    style = (page / "style.css").read_text(encoding="utf-8").replace(
-        f'url("{FONT_FILE}")', 'url("' + data_url(site / FONT_FILE, "font/woff2") + '")')
+    single_style = style.replace(f'url("{FONT_FILE}")', 'url("' + data_url(site / FONT_FILE, "font/woff2") + '")')
     pictures = {pathlib.Path(pic).stem: data_url(site / "pictures" / pathlib.Path(pic).name, "image/png")
                 for pic in a.pictures if not pathlib.Path(pic).stem.startswith("icon-")}
     single_module = pathlib.Path(a.single_module).read_text(encoding="utf-8")
-    app = (page / "app.js").read_text(encoding="utf-8")
-
-    def script(code):
-        return "<script>\n" + code.replace("</script", "<\\/script") + "\n</script>"
 
     single_html = (html
                    .replace("<!--manifest-->", '<link rel="icon" href="' + pictures["icon"] + '">')
-                   .replace("<!--style-->", "<style>\n" + style + "</style>")
+                   .replace("<!--style-->", "<style>\n" + single_style + "</style>")
                    .replace("<!--font-preload-->", "")
                    .replace("<!--scripts-->", "\n".join([
                        script("window.RAVELTO_PICTURES = " + json.dumps(pictures) + ";"),
