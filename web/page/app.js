@@ -211,10 +211,17 @@
     if (lines.length) liveRegion.textContent = lines.join('　');
   }
 
+  // Asks for a picture only when its address changes, not on every resize.
+  function show(img, url) {
+    if (img.getAttribute('src') !== url) img.src = url;
+  }
+
   // Places every control on whole device pixels at the scale that fills the viewport, never below 1.
   function layout() {
     const dpr = window.devicePixelRatio || 1;
     const root = document.documentElement;
+    // Measured with the form out of the way: an old, larger form would make scroll bars take room.
+    formEl.style.width = formEl.style.height = '0px';
     scale = Math.max(1, Math.min(root.clientWidth / form.width, root.clientHeight / form.height));
     const k = scale * dpr;
     const css = (v) => Math.round(v * k) / dpr;
@@ -243,13 +250,13 @@
       }
       if (c.font) el.style.fontSize = c.font * scale + 'px';
       if (c.kind === 'picture') {
-        el.src = pictureUrl(c.picture, k);
+        show(el, pictureUrl(c.picture, k));
       } else if (c.kind === 'pictureButton') {
         const img = el.firstChild;
         const side = css(c.pictureSize);
         const at = (css(x + w) - css(x) - side) / 2;
         Object.assign(img.style, { width: side + 'px', height: side + 'px', left: at + 'px', top: at + 'px' });
-        img.src = pictureUrl(c.picture, k);
+        show(img, pictureUrl(c.picture, k));
       }
     }
     if (k !== ratio) {

@@ -1,0 +1,472 @@
+// Measures the web page in headless Chromium and prints the figures next to
+// their goals:
+//   - the weight of a first visit: every byte the server sends, service
+//     worker's install included, at devicePixelRatio 2;
+//   - the first frame showing the whole form, against the still form in
+//     control/ (the same form drawn by the browser alone, no module);
+//   - a board press, the module's handler and the canvas redraw.
+// Each round visits the page and the still form once each, in turn, each in a
+// browser of its own on a fresh profile (a first visit).
+//
+//   node bench/web/benchmark.js [--rounds N] [--json FILE] [--site DIR]
+//
+// Needs the built site (tools/build-web) and the browser tests' packages
+// (tests/web/node_modules). Figures are medians over the rounds.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+
+const HERE = path.dirname(fileURLToPath(import.meta.url));
+const REPO = path.resolve(HERE, '../..');
+let SITE = path.join(REPO, 'build-web/site');
+const CONTROL = path.join(HERE, 'control');
+const CHROMIUM = '/usr/bin/chromium';
+const require = createRequire(path.join(REPO, 'tests/web/package.json'));
+const puppeteer = require('puppeteer-core');
+const { serve } = await import(path.join(REPO, 'tests/web/server.js'));
+
+const VIEWPORT = { width: 1024, height: 768, deviceScaleFactor: 2 };
+const GOALS = {
+  weightBytes: 120 * 1024,  // a first visit, service worker's copies included
+  firstFrameRatio: 1.25,    // the page against the still form
+  pressMicroseconds: 1000,  // a board press, handler and redraw
+};
+const PRESSES = 2000;  // per timed batch; even, so that a toggled mark ends as it began
+
+// ---------------------------------------------------------------- arguments
+
+function parseArgs(argv) {
+  const out = { rounds: 11, json: null, site: null };
+  for (let i = 0; i < argv.length; ++i) {
+    const a = argv[i];
+    const value = () => {
+      if (i + 1 >= argv.length) usage(`${a} needs a value`);
+      return argv[++i];
+    };
+    if (a === '--rounds') out.rounds = Number(value());
+    else if (a.startsWith('--rounds=')) out.rounds = Number(a.slice(9));
+    else if (a === '--json') out.json = value();
+    else if (a === '--site') out.site = value();
+    else if (a.startsWith('--json=')) out.json = a.slice(7);
+    else if (a === '-h' || a === '--help') usage(null);
+    else usage(`unknown argument ${a}`);
+  }
+  if (!Number.isInteger(out.rounds) || out.rounds < 11) usage('--rounds takes a whole number, 11 or more');
+  return out;
+}
+
+function usage(error) {
+  if (error) console.error('benchmark: ' + error);
+  console.error('usage: node bench/web/benchmark.js [--rounds N (>= 11, default 11)] [--json FILE] [--site DIR (default build-web/site)]');
+  process.exit(error ? 2 : 0);
+}
+
+// ---------------------------------------------------------------- in the page
+
+// The first frame that shows the whole form, found the same way on both pages:
+// a requestAnimationFrame poll, installed before any of the page's scripts,
+// notes performance.now() (from navigation start) at the first frame whose
+// callbacks find
+//   - the form shown (#form.ready: the page sets it once every control exists;
+//     the still form has it from the start) with its texts in place,
+//   - the web font itself loaded (the "Ravelto Gothic" face, not merely no
+//     font pending: check() alone is also true for a family no face matches),
+//   - all six pictures loaded, with a size (complete and naturalWidth > 0).
+// What the callbacks find is what that frame's paint, which follows them in
+// the same frame, draws: the text with the font (it blocks, font-display:
+// block) and the pictures. Paint timings were not used: first-contentful-paint
+// comes with the first text or picture, not with the whole form, and the
+// element and largest-paint timings need attributes on the page's own elements
+// or report only the largest one. The poll runs alike on both pages; its
+// steps are the display's frames, about 17 ms, for both.
+function installFirstFramePoll() {
+  const state = { firstFrame: null, frameTime: null, frames: 0, formShown: null, fontShown: null, picturesShown: null };
+  window.__firstFrame = state;
+  const texts = { Label1: '第1問', Label3: 'ｙ=', Label10: '●グラフの形はどれ？●' };
+  const fontLoaded = () => {
+    if (document.fonts.status !== 'loaded' || !document.fonts.check('16px "Ravelto Gothic"')) return false;
+    let loaded = false;
+    document.fonts.forEach((face) => {
+      if (face.family.replace(/["']/g, '') === 'Ravelto Gothic' && face.status === 'loaded') loaded = true;
+    });
+    return loaded;
+  };
+  const whole = () => {
+    const form = document.getElementById('form');
+    if (!form || !form.classList.contains('ready') || getComputedStyle(form).visibility !== 'visible') return false;
+    if (state.formShown === null) state.formShown = performance.now();
+    for (const [name, text] of Object.entries(texts)) {
+      const el = form.querySelector(`[data-name="${name}"]`);
+      if (!el || el.textContent !== text) return false;
+    }
+    const imgs = [...form.querySelectorAll('img')];
+    const pictures = imgs.length >= 6 && imgs.every((img) => img.complete && img.naturalWidth > 0 && img.offsetWidth > 0);
+    const font = fontLoaded();
+    if (pictures && state.picturesShown === null) state.picturesShown = performance.now();
+    if (font && state.fontShown === null) state.fontShown = performance.now();
+    return pictures && font;
+  };
+  const tick = (frameTime) => {
+    state.frames++;
+    if (whole()) {
+      state.firstFrame = performance.now();
+      state.frameTime = frameTime;
+    } else {
+      requestAnimationFrame(tick);
+    }
+  };
+  requestAnimationFrame(tick);
+}
+
+// Where the time before the first frame went: when the files the form waits
+// for arrived (resource timing), and the first frame that found the form built.
+function milestones() {
+  const entries = performance.getEntriesByType('resource');
+  const ends = (re) => entries.filter((e) => re.test(e.name)).map((e) => e.responseEnd);
+  const starts = (re) => entries.filter((e) => re.test(e.name)).map((e) => e.startTime);
+  const last = (v) => (v.length ? Math.max(...v) : null);
+  const pictures = /\/pictures\/(?!icon)[^/]*\.png$/;
+  return {
+    ...window.__firstFrame,
+    fcp: (performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime ?? null,
+    html: performance.getEntriesByType('navigation')[0].responseEnd,
+    font: last(ends(/\.woff2$/)),
+    wasm: last(ends(/ravelto\.wasm$/)),
+    picturesAsked: starts(pictures).length ? Math.min(...starts(pictures)) : null,
+    pictures: last(ends(pictures)),
+    dpr: window.devicePixelRatio,
+  };
+}
+
+// After the first visit: the service worker installed and active, its cache
+// holding every file it lists.
+async function serviceWorkerSettled(files) {
+  await navigator.serviceWorker.ready;
+  const names = (await caches.keys()).filter((k) => k.startsWith('ravelto-'));
+  if (names.length !== 1) return { ok: false, why: `caches: ${names.join(', ')}` };
+  const kept = (await (await caches.open(names[0])).keys()).length;
+  return { ok: kept === files, kept, controller: !!navigator.serviceWorker.controller };
+}
+
+// Board presses in the marking stage, timed in batches of `presses`.
+function timeBoardPresses(presses) {
+  const m = window.ravelto.module;
+  const state = () => JSON.parse(m.UTF8ToString(m._ravelto_state()));
+  const [kind, c, d] = state();
+  // The right shape, so that the question asks for points.
+  const rising = (kind === 1 ? c : kind === 2 ? d : c / d) > 0;
+  m._ravelto_click(kind === 4 ? (c > 0 ? 13 : 14) : rising ? 11 : 12);
+  const hidden = (name) => document.querySelector(`[data-name="${name}"]`).hidden;
+  if (!hidden('Command11') || !hidden('Command14')) throw new Error('the answer buttons stayed: not in the marking stage');
+
+  // Lattice points in board units (y downward), as the quiz tests them.
+  const onGraph = (X, Y) => {
+    switch (kind) {
+      case 1: return X * c === -Y;
+      case 2: return X === -Y * d;
+      case 3: return X * c === -Y * d;
+      default: return X !== 0 && X * -Y === c;
+    }
+  };
+  let on = null;
+  let off = null;
+  for (let X = -8; X <= 8 && !(on && off); ++X) {
+    for (let Y = -8; Y <= 8; ++Y) {
+      if (onGraph(X, Y)) on = on || [X, Y];
+      else off = off || [X, Y];
+    }
+  }
+  // Board units to logical pixels from the board's top left (200 pixels over 16.1 units from -8).
+  const px = (v) => ((v + 8) * 200) / 16.1;
+  const point = (p) => [px(p[0]), px(p[1])];
+  const marks = () => state()[4].length / 2;
+
+  // A press toggles a mark: check it does, once on and once off.
+  const [tx, ty] = point(on);
+  m._ravelto_mouse_down(0, 0, tx, ty);
+  const toggledOn = marks() === 1;
+  m._ravelto_mouse_down(0, 0, tx, ty);
+  if (!toggledOn || marks() !== 0) throw new Error(`(${on}) does not toggle a mark`);
+
+  const canvas = document.querySelector('canvas[data-name="Picture1"]');
+  const context = canvas.getContext('2d');
+  const rect = canvas.getBoundingClientRect();
+  const scale = rect.width / 200;
+  // Reading one pixel back makes the canvas carry out the drawing it has queued:
+  // the press then costs its rasterising too, not only the recording of its calls.
+  const batch = (press, raster) => {
+    const t0 = performance.now();
+    for (let i = 0; i < presses; ++i) {
+      press();
+      if (raster) context.getImageData(0, 0, 1, 1);
+    }
+    return ((performance.now() - t0) / presses) * 1000;
+  };
+  const exportPress = (p) => {
+    const [x, y] = point(p);
+    return () => m._ravelto_mouse_down(0, 0, x, y);
+  };
+  // The same press through the page's own pointerdown handler on the canvas.
+  const eventPress = (p) => {
+    const [x, y] = point(p);
+    const init = { bubbles: true, cancelable: true, button: 0, buttons: 1, pointerType: 'mouse', isPrimary: true,
+                   clientX: rect.left + x * scale, clientY: rect.top + y * scale };
+    return () => canvas.dispatchEvent(new PointerEvent('pointerdown', init));
+  };
+  batch(exportPress(on), true);  // warm up
+  const out = {
+    offRaster: batch(exportPress(off), true),
+    toggleRaster: batch(exportPress(on), true),
+    offCalls: batch(exportPress(off), false),
+    toggleCalls: batch(exportPress(on), false),
+    toggleEvent: batch(eventPress(on), true),
+  };
+  context.getImageData(0, 0, 1, 1);
+  if (marks() !== 0 || !hidden('Command1')) throw new Error('the batches left the question changed');
+  return { ...out, kind, coefficient: c, denominator: d, on, off, canvas: [canvas.width, canvas.height] };
+}
+
+// ---------------------------------------------------------------- one visit
+
+const LAUNCH_ARGS = ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
+                     '--disable-component-update', '--no-first-run', '--disable-sync'];
+
+async function visit(which, root, swFiles) {
+  const server = await serve(root);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-profile-'));
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    userDataDir: profile,
+    args: LAUNCH_ARGS,
+  });
+  const errors = [];
+  try {
+    const page = (await browser.pages())[0] || (await browser.newPage());
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.setViewport(VIEWPORT);
+    await page.evaluateOnNewDocument(installFirstFramePoll);
+    const url = server.url + (which === 'page' ? 'site/' : 'control/');
+    await page.goto(url, { waitUntil: 'load', timeout: 60000 });
+    await page.waitForFunction(() => window.__firstFrame && window.__firstFrame.firstFrame !== null,
+                               { timeout: 60000, polling: 50 });
+
+    let sw = null;
+    if (which === 'page') {
+      sw = await page.evaluate(serviceWorkerSettled, swFiles);
+      if (!sw.ok) throw new Error(`the service worker did not keep the site: ${JSON.stringify(sw)}`);
+    }
+    await quiet(server.stats, 500);
+    // Read once all is quiet: the paint timings come in after the frame is shown.
+    const frame = await page.evaluate(milestones);
+    const weight = { bytes: server.stats.bytes, requests: server.stats.requests.slice() };
+
+    let presses = null;
+    if (which === 'page') {
+      await page.waitForFunction(() => window.ravelto && window.ravelto.module, { timeout: 30000 });
+      presses = await page.evaluate(timeBoardPresses, PRESSES);
+    }
+    if (errors.length) throw new Error(`${which}: ${errors.join('; ')}`);
+    return { frame, weight, sw, presses };
+  } finally {
+    await browser.close();
+    await server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// Waits until the server has had no request for `ms` milliseconds.
+async function quiet(stats, ms) {
+  let count = -1;
+  while (count !== stats.requests.length) {
+    count = stats.requests.length;
+    await new Promise((r) => setTimeout(r, ms));
+  }
+}
+
+// ---------------------------------------------------------------- figures
+
+function median(values) {
+  const v = values.filter((x) => x !== null && Number.isFinite(x)).sort((a, b) => a - b);
+  if (!v.length) return null;
+  const mid = v.length >> 1;
+  return v.length % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+}
+
+function range(values) {
+  const v = values.filter((x) => x !== null && Number.isFinite(x));
+  return v.length ? [Math.min(...v), Math.max(...v)] : null;
+}
+
+function breakdown(requests, total) {
+  const files = new Map();
+  for (const r of requests) {
+    const f = files.get(r.url) || { url: r.url, bytes: 0, statuses: [] };
+    f.bytes += r.bytes;
+    f.statuses.push(r.status);
+    files.set(r.url, f);
+  }
+  const rows = [...files.values()].sort((a, b) => b.bytes - a.bytes);
+  const bodies = rows.reduce((s, f) => s + f.bytes, 0);
+  return { rows, bodies, headers: total - bodies, responses: requests.length, total };
+}
+
+function printBreakdown(b) {
+  console.log(`\nFirst visit of the page, byte by byte (${b.responses} responses; bodies as sent, gzip where the server gzips):`);
+  for (const f of b.rows) {
+    console.log(`  ${String(f.bytes).padStart(7)}  ${f.url.padEnd(44)} ${f.statuses.join(' ')}`);
+  }
+  console.log(`  ${String(b.headers).padStart(7)}  (response headers)`);
+  console.log(`  ${String(b.total).padStart(7)}  total`);
+}
+
+function fmt(value, unit, digits = 0) {
+  if (value === null || value === undefined) return '-';
+  return value.toFixed(digits) + (unit ? ' ' + unit : '');
+}
+
+function printTable(rows) {
+  const head = ['', 'median', 'range', 'goal', ''];
+  const widths = head.map((h, i) => Math.max(h.length, ...rows.map((r) => String(r[i]).length)));
+  const line = (cells) => cells.map((c, i) => (i === 0 ? String(c).padEnd(widths[i]) : String(c).padStart(widths[i]))).join('  ');
+  console.log('\n' + line(head));
+  for (const r of rows) console.log(line(r));
+}
+
+// ---------------------------------------------------------------- main
+
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  if (args.site) SITE = path.resolve(args.site);
+  if (!fs.existsSync(path.join(SITE, 'index.html')) || !fs.existsSync(path.join(SITE, 'ravelto.wasm'))) {
+    console.error(`benchmark: no built site in ${SITE}; build it first: tools/build-web`);
+    process.exit(1);
+  }
+  const swSource = fs.readFileSync(path.join(SITE, 'sw.js'), 'utf8');
+  const swFiles = JSON.parse(swSource.match(/const FILES = (\[.*?\]);/s)[1]).length;
+
+  // One root holds the built site and the still form side by side.
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-root-'));
+  fs.symlinkSync(SITE, path.join(root, 'site'));
+  fs.symlinkSync(CONTROL, path.join(root, 'control'));
+
+  const command = ['node', path.relative(process.cwd(), fileURLToPath(import.meta.url)) || 'benchmark.js',
+                   ...process.argv.slice(2)].join(' ');
+  const probe = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: LAUNCH_ARGS });
+  const chromium = await probe.version();
+  await probe.close();
+  const loadBefore = os.loadavg();
+  console.log(`${command}`);
+  console.log(`${chromium}, headless; ${os.cpus().length} cores; load average ${loadBefore.map((l) => l.toFixed(2)).join(' ')}`);
+  console.log(`viewport ${VIEWPORT.width}x${VIEWPORT.height} at devicePixelRatio ${VIEWPORT.deviceScaleFactor}; ${args.rounds} rounds`);
+
+  const rounds = [];
+  try {
+    for (let i = 0; i < args.rounds; ++i) {
+      // Which goes first alternates, so neither always meets a cold or a warm machine.
+      const order = i % 2 ? ['control', 'page'] : ['page', 'control'];
+      const round = {};
+      for (const which of order) round[which] = await visit(which, root, swFiles);
+      round.ratio = round.page.frame.firstFrame / round.control.frame.firstFrame;
+      rounds.push(round);
+      const p = round.page;
+      console.log(`round ${String(i + 1).padStart(2)}: first frame ${fmt(p.frame.firstFrame, 'ms', 1)} / ${fmt(round.control.frame.firstFrame, 'ms', 1)} `
+                  + `= ${round.ratio.toFixed(2)}; ${p.weight.bytes} bytes; `
+                  + `press ${fmt(p.presses.offRaster, 'µs', 1)} off, ${fmt(p.presses.toggleRaster, 'µs', 1)} toggling `
+                  + `(question kind ${p.presses.kind})`);
+    }
+  } finally {
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+  const loadAfter = os.loadavg();
+
+  const pageWeights = rounds.map((r) => r.page.weight.bytes);
+  const controlWeights = rounds.map((r) => r.control.weight.bytes);
+  const first = rounds[0].page;
+  const b = breakdown(first.weight.requests, first.weight.bytes);
+  printBreakdown(b);
+  const cb = breakdown(rounds[0].control.weight.requests, rounds[0].control.weight.bytes);
+  console.log(`  (the still form: ${cb.total} bytes in ${cb.responses} responses)`);
+
+  const series = {
+    weight: pageWeights,
+    firstFramePage: rounds.map((r) => r.page.frame.firstFrame),
+    firstFrameControl: rounds.map((r) => r.control.frame.firstFrame),
+    firstFrameRatio: rounds.map((r) => r.ratio),
+    fcpPage: rounds.map((r) => r.page.frame.fcp),
+    fcpControl: rounds.map((r) => r.control.frame.fcp),
+    pressOff: rounds.map((r) => r.page.presses.offRaster),
+    pressToggle: rounds.map((r) => r.page.presses.toggleRaster),
+    pressOffCalls: rounds.map((r) => r.page.presses.offCalls),
+    pressToggleCalls: rounds.map((r) => r.page.presses.toggleCalls),
+    pressToggleEvent: rounds.map((r) => r.page.presses.toggleEvent),
+  };
+  const within = (ok) => (ok ? 'within' : 'OVER');
+  const m = Object.fromEntries(Object.entries(series).map(([k, v]) => [k, median(v)]));
+  const r = (k, unit, digits) => {
+    const span = range(series[k]);
+    return span ? span.map((v) => v.toFixed(digits)).join('–') + (unit ? ' ' + unit : '') : '-';
+  };
+  const rows = [
+    ['weight of a first visit', fmt(m.weight, 'B'), r('weight', 'B', 0), `≤ ${GOALS.weightBytes} B`, within(m.weight <= GOALS.weightBytes)],
+    ['first frame, page', fmt(m.firstFramePage, 'ms', 1), r('firstFramePage', 'ms', 1), '', ''],
+    ['first frame, still form', fmt(m.firstFrameControl, 'ms', 1), r('firstFrameControl', 'ms', 1), '', ''],
+    ['first frame, page / still form', fmt(m.firstFrameRatio, '', 2), r('firstFrameRatio', '', 2), `≤ ${GOALS.firstFrameRatio}`, within(m.firstFrameRatio <= GOALS.firstFrameRatio)],
+    ['  first contentful paint, page', fmt(m.fcpPage, 'ms', 1), r('fcpPage', 'ms', 1), '', ''],
+    ['  first contentful paint, still form', fmt(m.fcpControl, 'ms', 1), r('fcpControl', 'ms', 1), '', ''],
+    ['board press off the graph', fmt(m.pressOff, 'µs', 1), r('pressOff', 'µs', 1), `< ${GOALS.pressMicroseconds} µs`, within(m.pressOff < GOALS.pressMicroseconds)],
+    ['board press toggling a mark', fmt(m.pressToggle, 'µs', 1), r('pressToggle', 'µs', 1), `< ${GOALS.pressMicroseconds} µs`, within(m.pressToggle < GOALS.pressMicroseconds)],
+    ['  off the graph, calls only', fmt(m.pressOffCalls, 'µs', 1), r('pressOffCalls', 'µs', 1), '', ''],
+    ['  toggling, calls only', fmt(m.pressToggleCalls, 'µs', 1), r('pressToggleCalls', 'µs', 1), '', ''],
+    ['  toggling, via pointerdown', fmt(m.pressToggleEvent, 'µs', 1), r('pressToggleEvent', 'µs', 1), '', ''],
+  ];
+  printTable(rows);
+
+  // The first frame's way there, for both: medians in ms from navigation start.
+  const steps = [['page arrived', 'html'], ['font arrived', 'font'], ['module arrived', 'wasm'],
+                 ['form built and shown', 'formShown'], ['pictures asked for', 'picturesAsked'],
+                 ['pictures arrived', 'pictures'], ['first frame: the font loaded', 'fontShown'],
+                 ['first frame: the pictures loaded', 'picturesShown'], ['first frame with all', 'firstFrame']];
+  const way = {};
+  console.log('\nOn the way to the first frame (medians, ms):      page  still form');
+  for (const [label, key] of steps) {
+    way[key] = { page: median(rounds.map((x) => x.page.frame[key])), control: median(rounds.map((x) => x.control.frame[key])) };
+    console.log(`  ${label.padEnd(44)} ${fmt(way[key].page, '', 1).padStart(7)} ${fmt(way[key].control, '', 1).padStart(11)}`);
+  }
+  const canvas = first.presses.canvas;
+  console.log(`\nFirst frame: from navigation start to the first frame with the whole form shown (web font, pictures).`);
+  console.log(`Board press: the module's mouse-down export, ${PRESSES} presses a batch, each followed by a one-pixel`);
+  console.log(`read-back so that the canvas (${canvas[0]}x${canvas[1]} device pixels) draws what was asked;`);
+  console.log(`"calls only" leaves the drawing queued. Load average ${loadBefore[0].toFixed(2)} before, ${loadAfter[0].toFixed(2)} after, on ${os.cpus().length} cores.`);
+  console.log(`\n${command}`);
+
+  if (args.json) {
+    const report = {
+      command,
+      date: new Date().toISOString(),
+      chromium,
+      cores: os.cpus().length,
+      loadAverage: { before: loadBefore, after: loadAfter },
+      viewport: VIEWPORT,
+      rounds: args.rounds,
+      goals: GOALS,
+      medians: m,
+      within: {
+        weight: m.weight <= GOALS.weightBytes,
+        firstFrameRatio: m.firstFrameRatio <= GOALS.firstFrameRatio,
+        pressOff: m.pressOff < GOALS.pressMicroseconds,
+        pressToggle: m.pressToggle < GOALS.pressMicroseconds,
+      },
+      series,
+      wayToFirstFrame: way,
+      weightBreakdown: b,
+      controlWeight: { total: cb.total, responses: cb.responses, files: cb.rows },
+    };
+    fs.writeFileSync(args.json, JSON.stringify(report, null, 2) + '\n');
+    console.log(`written ${args.json}`);
+  }
+}
+
+await main();
