@@ -350,7 +350,12 @@ async function main() {
   // One root holds the built site and the still form side by side.
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-root-'));
   fs.symlinkSync(SITE, path.join(root, 'site'));
-  fs.symlinkSync(CONTROL, path.join(root, 'control'));
+  // The still form carries the page's own style inline, as the page does.
+  fs.mkdirSync(path.join(root, 'control'));
+  const style = fs.readFileSync(path.join(REPO, 'web/page/style.css'), 'utf8')
+    .replace('url("ravelto-gothic.woff2")', 'url("../site/ravelto-gothic.woff2")');
+  fs.writeFileSync(path.join(root, 'control/index.html'),
+    fs.readFileSync(path.join(CONTROL, 'index.html'), 'utf8').replace('<!--style-->', `<style>\n${style}</style>`));
 
   const command = ['node', path.relative(process.cwd(), fileURLToPath(import.meta.url)) || 'benchmark.js',
                    ...process.argv.slice(2)].join(' ');

@@ -13,8 +13,9 @@
     document.getElementById(which).hidden = false;
   }
 
-  // The face is wanted before any label exists: ask for it now.
-  if (document.fonts) document.fonts.load('16px "Ravelto Gothic"').catch(() => {});
+  // The face is wanted before any label exists: ask for it now, and lay the
+  // form out once it is here, so no text is ever shaped in a stand-in face.
+  const fontReady = document.fonts ? document.fonts.load('16px "Ravelto Gothic"').catch(() => {}) : null;
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     fail('message-nowasm');
@@ -114,7 +115,7 @@
           break;
         case 'board':
           el = canvas = document.createElement('canvas');
-          context = canvas.getContext('2d', { alpha: false });
+          context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
           el.setAttribute('role', 'img');
           el.tabIndex = 0;
           listenToBoard(el);
@@ -296,7 +297,7 @@
     fail('message-failed');
     return;
   }
-  Ravelto(options).then(start, () => fail('message-failed'));
+  Promise.all([Ravelto(options), fontReady]).then(([m]) => start(m), () => fail('message-failed'));
 
   // Offline: the service worker keeps the whole site; a new version takes over on the next visit.
   if ('serviceWorker' in navigator && location.protocol !== 'file:' && !pictures) {
