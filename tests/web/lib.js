@@ -85,7 +85,7 @@ export async function closePage(page) {
 // Waits until the form has started and its pictures and font have loaded.
 export async function waitReady(page) {
   try {
-    await page.waitForSelector('#form.ready', { timeout: 20000 });
+    await page.waitForSelector('#form.ready.painted', { timeout: 20000 });
     await page.waitForFunction(
       () => [...document.images].every((img) => img.complete && img.naturalWidth > 0) && document.fonts.status === 'loaded',
       { timeout: 20000 });

@@ -104,7 +104,7 @@ class Page {
     await this.session.navigate(this.url);
     await this.session.waitFor(`
       const form = document.getElementById('form');
-      return form.classList.contains('ready') || !document.getElementById('message-failed').hidden
+      return form.classList.contains('painted') || !document.getElementById('message-failed').hidden
         || !document.getElementById('message-nowasm').hidden;`, { what: 'the page to start' });
     const failed = await this.session.execute(`
       return ['message-failed', 'message-nowasm'].filter((id) => !document.getElementById(id).hidden);`);

@@ -41,6 +41,11 @@
   let started = false;
   let pieces = new Set();
 
+  // Until the form's first frame is up the board's painting waits a moment: the
+  // answer buttons cover the board then, and the form shows that much sooner.
+  let boardQueue = null;
+  const board = (paint) => (...args) => (boardQueue ? boardQueue.push(() => paint(...args)) : paint(...args));
+
   // What the module asks of the controls and the board.
   const ui = {
     caption(control, text) {
@@ -54,20 +59,21 @@
       if (!description && !el.hasAttribute('role') && el.localName === 'div') el.setAttribute('role', 'img');
       el.setAttribute(description ? 'aria-description' : 'aria-label', text);
     },
-    reset(width, height, back) {
+    reset: board((width, height, back) => {
       canvas.width = width;
       canvas.height = height;
-      ui.fill(back);
-    },
-    fill(back) {
+      context.fillStyle = colour(back);
+      context.fillRect(0, 0, width, height);
+    }),
+    fill: board((back) => {
       context.fillStyle = colour(back);
       context.fillRect(0, 0, canvas.width, canvas.height);
-    },
-    fillRect(x, y, width, height, fill) {
+    }),
+    fillRect: board((x, y, width, height, fill) => {
       context.fillStyle = colour(fill);
       context.fillRect(x, y, width, height);
-    },
-    strokeLine(x1, y1, x2, y2, width, stroke) {
+    }),
+    strokeLine: board((x1, y1, x2, y2, width, stroke) => {
       context.lineWidth = width;
       context.lineCap = 'round';
       context.strokeStyle = colour(stroke);
@@ -75,8 +81,8 @@
       context.moveTo(x1, y1);
       context.lineTo(x2, y2);
       context.stroke();
-    },
-    ellipse(cx, cy, rx, ry, penWidth, pen, fill) {
+    }),
+    ellipse: board((cx, cy, rx, ry, penWidth, pen, fill) => {
       context.beginPath();
       context.ellipse(cx, cy, rx, ry, 0, 0, 2 * Math.PI);
       context.fillStyle = colour(fill);
@@ -84,7 +90,7 @@
       context.lineWidth = penWidth;
       context.strokeStyle = colour(pen);
       context.stroke();
-    },
+    }),
   };
 
   function build() {
@@ -281,11 +287,18 @@
     module = m;
     build();
     layout();
+    boardQueue = [];
     module._ravelto_start(ratio);
     started = true;
     window.addEventListener('resize', layout);
     watchRatio();
     formEl.classList.add('ready');
+    requestAnimationFrame(() => setTimeout(() => {
+      const queued = boardQueue;
+      boardQueue = null;
+      queued.forEach((paint) => paint());
+      formEl.classList.add('painted');
+    }));
     window.ravelto = { module, layout };  // for the page's tests
   }
 
