@@ -60,7 +60,7 @@ constexpr bool EachControlOnce()
 {
     for (int c = 0; c < kControlCount; ++c) {
         int seen = 0;
-        for (const ControlSpec& spec : kControls) seen += static_cast<int>(spec.control) == c ? 1 : 0;
+        for (const ControlSpec& entry : kControls) seen += static_cast<int>(entry.control) == c ? 1 : 0;
         if (seen != 1) return false;
     }
     return true;
@@ -71,10 +71,10 @@ static_assert(EachControlOnce(), "every control has exactly one entry");
 
 std::span<const ControlSpec> Controls() { return kControls; }
 
-const ControlSpec& Spec(Control control)
+const ControlSpec& Entry(Control control)
 {
-    for (const ControlSpec& spec : kControls) {
-        if (spec.control == control) return spec;
+    for (const ControlSpec& entry : kControls) {
+        if (entry.control == control) return entry;
     }
     return kControls.front();  // every control has an entry
 }

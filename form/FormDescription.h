@@ -65,6 +65,6 @@ inline constexpr std::array<std::string_view, 3> kFaces{"ＭＳ ゴシック", "
 std::span<const ControlSpec> Controls();
 
 // The control's entry.
-const ControlSpec& Spec(Control control);
+const ControlSpec& Entry(Control control);
 
 }  // namespace FormDescription

@@ -35,8 +35,8 @@ int Packed(Rgb c) { return (c.r << 16) | (c.g << 8) | c.b; }
 
 WebForm::WebForm()
 {
-    for (const auto& spec : FormDescription::Controls()) {
-        visible_[static_cast<int>(spec.control)] = spec.visible;
+    for (const auto& entry : FormDescription::Controls()) {
+        visible_[static_cast<int>(entry.control)] = entry.visible;
     }
 }
 

@@ -86,31 +86,31 @@ Form1::Form1(RandomSource& random, QWidget* parent)
 
 Form1::~Form1() = default;
 
-QWidget* Form1::BuildControl(const ControlSpec& spec)
+QWidget* Form1::BuildControl(const ControlSpec& entry)
 {
-    switch (spec.kind) {
+    switch (entry.kind) {
     case Kind::Picture: {
         auto* image = new QLabel(this);
-        image->setPixmap(EmbeddedPictures::Pixmap(FromUtf8(spec.picture), devicePixelRatioF()));
+        image->setPixmap(EmbeddedPictures::Pixmap(FromUtf8(entry.picture), devicePixelRatioF()));
         return image;
     }
     case Kind::Label: {
-        auto* label = new QLabel(FromUtf8(spec.caption), this);
+        auto* label = new QLabel(FromUtf8(entry.caption), this);
         QPalette p = label->palette();
-        p.setColor(QPalette::Window, ToQColor(spec.back));
+        p.setColor(QPalette::Window, ToQColor(entry.back));
         p.setColor(QPalette::WindowText, ToQColor(FormDescription::kLabelText));
         label->setPalette(p);
         label->setAutoFillBackground(true);
-        label->setFont(GothicFont(spec.fontPixels, spec.bold));
+        label->setFont(GothicFont(entry.fontPixels, entry.bold));
         const Qt::Alignment across =
-            spec.align == FormDescription::Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
+            entry.align == FormDescription::Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
         label->setAlignment(across | Qt::AlignTop);
         return label;
     }
     case Kind::Line: {
         auto* line = new QWidget(this);
         QPalette p = line->palette();
-        p.setColor(QPalette::Window, ToQColor(spec.back));
+        p.setColor(QPalette::Window, ToQColor(entry.back));
         line->setPalette(p);
         line->setAutoFillBackground(true);
         return line;
@@ -124,14 +124,14 @@ QWidget* Form1::BuildControl(const ControlSpec& spec)
     }
     case Kind::PictureButton:
     case Kind::PushButton: {
-        auto* button = new QPushButton(FromUtf8(spec.caption), this);
-        if (spec.kind == Kind::PictureButton) {
-            button->setIcon(EmbeddedPictures::Icon(FromUtf8(spec.picture)));
-            button->setIconSize(QSize(spec.pictureSize, spec.pictureSize));
+        auto* button = new QPushButton(FromUtf8(entry.caption), this);
+        if (entry.kind == Kind::PictureButton) {
+            button->setIcon(EmbeddedPictures::Icon(FromUtf8(entry.picture)));
+            button->setIconSize(QSize(entry.pictureSize, entry.pictureSize));
         } else {
-            button->setFont(GothicFont(spec.fontPixels, spec.bold));
+            button->setFont(GothicFont(entry.fontPixels, entry.bold));
         }
-        const auto click = ClickHandler(spec.control);
+        const auto click = ClickHandler(entry.control);
         connect(button, &QPushButton::clicked, this, [this, click] { (quiz_.*click)(); });
         return button;
     }
@@ -142,24 +142,24 @@ QWidget* Form1::BuildControl(const ControlSpec& spec)
 void Form1::BuildControls()
 {
     // Created bottom first, so that each later control lies over the earlier ones.
-    for (const ControlSpec& spec : FormDescription::Controls()) {
-        QWidget* widget = BuildControl(spec);
-        widget->setGeometry(ToQRect(spec.rect));
+    for (const ControlSpec& entry : FormDescription::Controls()) {
+        QWidget* widget = BuildControl(entry);
+        widget->setGeometry(ToQRect(entry.rect));
         // A label's accessible name stays its caption; other controls have one of their own.
-        if (!spec.accessibleName.empty()) widget->setAccessibleName(FromUtf8(spec.accessibleName));
-        if (!spec.accessibleDescription.empty()) {
-            widget->setAccessibleDescription(FromUtf8(spec.accessibleDescription));
+        if (!entry.accessibleName.empty()) widget->setAccessibleName(FromUtf8(entry.accessibleName));
+        if (!entry.accessibleDescription.empty()) {
+            widget->setAccessibleDescription(FromUtf8(entry.accessibleDescription));
         }
-        if (!spec.visible) widget->hide();
-        controls_[Index(spec.control)] = widget;
+        if (!entry.visible) widget->hide();
+        controls_[Index(entry.control)] = widget;
     }
 
     // Tab order: the controls that take the focus, by their place in it.
     QWidget* previous = nullptr;
     for (int place = 1;; ++place) {
         QWidget* next = nullptr;
-        for (const ControlSpec& spec : FormDescription::Controls()) {
-            if (spec.tabIndex == place) next = Widget(spec.control);
+        for (const ControlSpec& entry : FormDescription::Controls()) {
+            if (entry.tabIndex == place) next = Widget(entry.control);
         }
         if (!next) break;
         if (previous) setTabOrder(previous, next);

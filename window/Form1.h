@@ -35,7 +35,7 @@ public:
 
 private:
     void BuildControls();
-    QWidget* BuildControl(const FormDescription::ControlSpec& spec);
+    QWidget* BuildControl(const FormDescription::ControlSpec& entry);
 
     std::array<QWidget*, kControlCount> controls_{};
     BoardWidget* picture1_ = nullptr;

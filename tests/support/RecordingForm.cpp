@@ -4,7 +4,7 @@
 
 #include "form/FormDescription.h"
 
-std::string Name(Control control) { return std::string(FormDescription::Spec(control).name); }
+std::string Name(Control control) { return std::string(FormDescription::Entry(control).name); }
 
 std::string Num(float v)
 {
@@ -25,9 +25,9 @@ std::string Colour(Rgb c)
 RecordingForm::RecordingForm()
 {
     // The design state of the window's controls.
-    for (const auto& spec : FormDescription::Controls()) {
-        captions_[spec.control] = std::string(spec.caption);
-        visible_[spec.control] = spec.visible;
+    for (const auto& entry : FormDescription::Controls()) {
+        captions_[entry.control] = std::string(entry.caption);
+        visible_[entry.control] = entry.visible;
     }
 }
 

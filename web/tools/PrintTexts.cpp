@@ -12,14 +12,14 @@
 int main()
 {
     std::string text = "0123456789";
-    for (const auto& spec : FormDescription::Controls()) text += spec.caption;
+    for (const auto& entry : FormDescription::Controls()) text += entry.caption;
     for (std::string_view t : Texts::kAll) text += t;
     std::fputs(text.c_str(), stdout);
     std::fputc('\n', stdout);
     std::printf("%d %d", FormDescription::kClientWidth, FormDescription::kClientHeight);
-    for (const auto& spec : FormDescription::Controls()) {
-        if (!spec.picture.empty())
-            std::printf(" %.*s", static_cast<int>(spec.picture.size()), spec.picture.data());
+    for (const auto& entry : FormDescription::Controls()) {
+        if (!entry.picture.empty())
+            std::printf(" %.*s", static_cast<int>(entry.picture.size()), entry.picture.data());
     }
     std::fputc('\n', stdout);
     return 0;
