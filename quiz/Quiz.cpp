@@ -215,6 +215,18 @@ void Quiz::HyperbolaButtonClick(int button)
     DescribeBoard();
 }
 
+void Quiz::Click(Control control)
+{
+    switch (control) {
+    case Control::Command1: Command1_Click(); break;
+    case Control::Command11: Command11_Click(); break;
+    case Control::Command12: Command12_Click(); break;
+    case Control::Command13: Command13_Click(); break;
+    case Control::Command14: Command14_Click(); break;
+    default: break;
+    }
+}
+
 void Quiz::Command11_Click() { LineButtonClick(11); }
 void Quiz::Command12_Click() { LineButtonClick(12); }
 void Quiz::Command13_Click() { HyperbolaButtonClick(13); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Control.h"
 #include "QuizState.h"
 
 class FormControls;
@@ -26,6 +27,8 @@ public:
     void Command12_Click();
     void Command13_Click();
     void Command14_Click();
+    // The Click of the push button `control` (Command1, Command11 to Command14); other controls have none.
+    void Click(Control control);
     // Point marking at (x, y) in board units; `button` and `shift` are not looked at.
     void Picture1_MouseDown(int button, int shift, float x, float y);
 

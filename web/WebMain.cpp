@@ -97,17 +97,7 @@ EMSCRIPTEN_KEEPALIVE void ravelto_start(double ratio)
 EMSCRIPTEN_KEEPALIVE void ravelto_set_ratio(double ratio) { app->form.SetBoardRatio(ratio); }
 
 // A completed click on a push button, by its control number.
-EMSCRIPTEN_KEEPALIVE void ravelto_click(int control)
-{
-    switch (static_cast<Control>(control)) {
-    case Control::Command1: app->quiz.Command1_Click(); break;
-    case Control::Command11: app->quiz.Command11_Click(); break;
-    case Control::Command12: app->quiz.Command12_Click(); break;
-    case Control::Command13: app->quiz.Command13_Click(); break;
-    case Control::Command14: app->quiz.Command14_Click(); break;
-    default: break;
-    }
-}
+EMSCRIPTEN_KEEPALIVE void ravelto_click(int control) { app->quiz.Click(static_cast<Control>(control)); }
 
 // A press of the DOM mouse button `domButton` (0 left, 1 middle, 2 right; a
 // touch is 0) at (x, y) logical pixels from the board's top left; `shift` has

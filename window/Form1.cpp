@@ -53,18 +53,6 @@ QFont GothicFont(int pixelSize, bool bold)
 
 int Index(Control control) { return static_cast<int>(control); }
 
-// Quiz handlers of the answer buttons and the next-question button.
-void (Quiz::*ClickHandler(Control control))()
-{
-    switch (control) {
-    case Control::Command11: return &Quiz::Command11_Click;
-    case Control::Command12: return &Quiz::Command12_Click;
-    case Control::Command13: return &Quiz::Command13_Click;
-    case Control::Command14: return &Quiz::Command14_Click;
-    default: return &Quiz::Command1_Click;
-    }
-}
-
 }  // namespace
 
 Form1::Form1(RandomSource& random, QWidget* parent)
@@ -131,8 +119,8 @@ QWidget* Form1::BuildControl(const ControlSpec& entry)
         } else {
             button->setFont(GothicFont(entry.fontPixels, entry.bold));
         }
-        const auto click = ClickHandler(entry.control);
-        connect(button, &QPushButton::clicked, this, [this, click] { (quiz_.*click)(); });
+        const Control control = entry.control;
+        connect(button, &QPushButton::clicked, this, [this, control] { quiz_.Click(control); });
         return button;
     }
     }
