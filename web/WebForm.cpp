@@ -26,13 +26,6 @@ EM_JS(void, ui_ellipse, (double cx, double cy, double rx, double ry, double penW
 });
 // clang-format on
 
-namespace {
-
-// 0xRRGGBB, as the page takes colours.
-int Packed(Rgb c) { return (c.r << 16) | (c.g << 8) | c.b; }
-
-}  // namespace
-
 WebForm::WebForm()
 {
     for (const auto& entry : FormDescription::Controls()) {
@@ -63,21 +56,21 @@ void WebForm::SetAccessibleDescription(Control control, std::string_view text)
 
 bool WebForm::IsVisible(Control control) const { return visible_[static_cast<int>(control)]; }
 
-void WebForm::Reset(int width, int height, Rgb color) { ui_reset(width, height, Packed(color)); }
+void WebForm::Reset(int width, int height, Rgb color) { ui_reset(width, height, PackedColour(color)); }
 
-void WebForm::Fill(Rgb color) { ui_fill(Packed(color)); }
+void WebForm::Fill(Rgb color) { ui_fill(PackedColour(color)); }
 
 void WebForm::FillRect(int x, int y, int width, int height, Rgb color)
 {
-    ui_fill_rect(x, y, width, height, Packed(color));
+    ui_fill_rect(x, y, width, height, PackedColour(color));
 }
 
 void WebForm::StrokeLine(double x1, double y1, double x2, double y2, double width, Rgb color)
 {
-    ui_stroke_line(x1, y1, x2, y2, width, Packed(color));
+    ui_stroke_line(x1, y1, x2, y2, width, PackedColour(color));
 }
 
 void WebForm::Ellipse(double cx, double cy, double rx, double ry, double penWidth, Rgb pen, Rgb fill)
 {
-    ui_ellipse(cx, cy, rx, ry, penWidth, Packed(pen), Packed(fill));
+    ui_ellipse(cx, cy, rx, ry, penWidth, PackedColour(pen), PackedColour(fill));
 }

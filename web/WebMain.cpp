@@ -37,7 +37,7 @@ std::string FormJson()
     std::string out = "{\"caption\":";
     AppendString(out, kCaption);
     out += ",\"width\":" + std::to_string(kClientWidth) + ",\"height\":" + std::to_string(kClientHeight);
-    const auto colour = [](Rgb c) { return std::to_string((c.r << 16) | (c.g << 8) | c.b); };
+    const auto colour = [](Rgb c) { return std::to_string(PackedColour(c)); };
     out += ",\"background\":" + colour(kBackground) + ",\"text\":" + colour(kLabelText) + ",\"faces\":[";
     for (std::size_t i = 0; i < kFaces.size(); ++i) {
         if (i) out += ',';
