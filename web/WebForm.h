@@ -4,10 +4,8 @@
 
 #include "board/BoardRaster.h"
 #include "board/RetainedBoard.h"
+#include "PackedColour.h"
 #include "quiz/FormControls.h"
-
-// A colour as the page takes it: 0xRRGGBB.
-inline int PackedColour(Rgb c) { return (c.r << 16) | (c.g << 8) | c.b; }
 
 // The web page's controls and board, as the quiz sees them: every operation is
 // handed to the page's script, which changes the DOM and paints the canvas.

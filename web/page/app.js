@@ -1,5 +1,6 @@
-// The page's glue: builds the form from the module's description, hands the
-// learner's clicks and taps to the module, and carries out what the module
+// The page's glue: builds the form from its description (written into the page
+// when the site is built, from the same table as the desktop window's), hands
+// the learner's clicks and taps to the module, and carries out what the module
 // asks of the controls and the board. Every rule of the quiz is in the module.
 (function () {
   'use strict';
@@ -13,8 +14,8 @@
     document.getElementById(which).hidden = false;
   }
 
-  // The face is wanted before any label exists: ask for it now, and lay the
-  // form out once it is here, so no text is ever shaped in a stand-in face.
+  // The face is wanted before any label exists: ask for it now, and show the
+  // form once it is here, so no text is ever shown in a stand-in face.
   const fontReady = document.fonts ? document.fonts.load('16px "Ravelto Gothic"').catch(() => {}) : null;
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
@@ -32,7 +33,7 @@
   }
 
   let module = null;
-  let form = null;       // the description
+  let form = null;       // the form's description
   const elements = [];   // by control number
   let canvas = null;
   let context = null;
@@ -94,7 +95,7 @@
   };
 
   function build() {
-    form = JSON.parse(module.UTF8ToString(module._ravelto_form()));
+    form = JSON.parse(document.getElementById('form-description').textContent);
     pieces = piecesOnPanels();
     formEl.style.background = colour(form.background);
     const faces = ['Ravelto Gothic'].concat(form.faces).map((f) => '"' + f + '"').join(', ') + ', monospace';
@@ -283,15 +284,20 @@
     query.addEventListener('change', changed);
   }
 
-  function start(m) {
-    module = m;
+  // The form is built and laid out while the module and the face are still on
+  // their way; it is shown once the module has posed the first question.
+  function prepare() {
     build();
     layout();
+    window.addEventListener('resize', layout);
+    watchRatio();
+  }
+
+  function start(m) {
+    module = m;
     boardQueue = [];
     module._ravelto_start(ratio);
     started = true;
-    window.addEventListener('resize', layout);
-    watchRatio();
     formEl.classList.add('ready');
     requestAnimationFrame(() => setTimeout(() => {
       const queued = boardQueue;
@@ -310,7 +316,9 @@
     fail('message-failed');
     return;
   }
-  Promise.all([Ravelto(options), fontReady]).then(([m]) => start(m), () => fail('message-failed'));
+  const loaded = Ravelto(options);
+  const prepared = new Promise((resolve) => resolve(prepare()));
+  Promise.all([loaded, prepared, fontReady]).then(([m]) => start(m), () => fail('message-failed'));
 
   // Offline: the service worker keeps the whole site; a new version takes over on the next visit.
   if ('serviceWorker' in navigator && location.protocol !== 'file:' && !pictures) {

@@ -97,6 +97,13 @@ def script(code):
     return "<script>\n" + code.replace("</script", "<\\/script") + "\n</script>"
 
 
+def description(form):
+    """The form's description, for the page to build its controls from as soon
+    as its script runs, while the module is still on its way."""
+    text = json.dumps(form, ensure_ascii=False, separators=(",", ":")).replace("</", "<\\/")
+    return '<script type="application/json" id="form-description">' + text + "</script>"
+
+
 def data_url(path, mime):
     return f"data:{mime};base64," + base64.b64encode(pathlib.Path(path).read_bytes()).decode()
 
@@ -106,7 +113,7 @@ def main():
     p.add_argument("--page", required=True)
     p.add_argument("--module", required=True)
     p.add_argument("--single-module", required=True)
-    p.add_argument("--texts-tool", nargs=2, required=True, metavar=("NODE", "TOOL"))
+    p.add_argument("--print-page", nargs=2, required=True, metavar=("NODE", "TOOL"))
     p.add_argument("--font", required=True)
     p.add_argument("--licence", required=True)
     p.add_argument("--zopflipng", required=True)
@@ -124,9 +131,10 @@ def main():
     (site / "pictures").mkdir(parents=True)
     work.mkdir(parents=True, exist_ok=True)
 
-    printed = subprocess.run(list(a.texts_tool), check=True, capture_output=True, text=True).stdout
-    text, layout = printed.split("\n")[:2]
-    form_width, form_height, *picture_names = layout.split()
+    printed = subprocess.run(list(a.print_page), check=True, capture_output=True, text=True).stdout
+    text, form_json = printed.split("\n")[:2]
+    form = json.loads(form_json)
+    picture_names = [c["picture"] for c in form["controls"] if c["picture"]]
     chars = "".join(sorted(set(text)))
     subset_font(a.font, chars, site / FONT_FILE)
     (site / LICENCE_FILE).write_text(licence_text(a.licence), encoding="utf-8")
@@ -156,8 +164,9 @@ def main():
                  .replace("<!--font-preload-->",
                           f'<link rel="preload" href="{FONT_FILE}" as="font" type="font/woff2" crossorigin>\n'
                           '<link rel="preload" href="ravelto.wasm" as="fetch" type="application/wasm" crossorigin>\n'
-                          + early_pictures(form_width, form_height, picture_names))
-                 .replace("<!--scripts-->", script(module.read_text(encoding="utf-8")) + "\n" + script(app)))
+                          + early_pictures(form["width"], form["height"], picture_names))
+                 .replace("<!--scripts-->", "\n".join([
+                     description(form), script(module.read_text(encoding="utf-8")), script(app)])))
     (site / "index.html").write_text(site_html, encoding="utf-8")
 
     # The service worker keeps every file of the site; its version follows their contents.
@@ -181,6 +190,7 @@ def main():
                    .replace("<!--style-->", "<style>\n" + single_style + "</style>")
                    .replace("<!--font-preload-->", "")
                    .replace("<!--scripts-->", "\n".join([
+                       description(form),
                        script("window.RAVELTO_PICTURES = " + json.dumps(pictures) + ";"),
                        script(single_module), script(app)])))
     pathlib.Path(a.single).write_text(single_html, encoding="utf-8")
