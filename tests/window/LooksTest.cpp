@@ -197,7 +197,7 @@ TEST(Assets, TheGeneratorRedrawsTheCommittedPicturesBitForBit)
     for (const auto& asset : Pictures::All()) {
         QFile file(QStringLiteral(RAVELTO_ASSETS_DIR "/") + asset.fileName);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << asset.fileName.toStdString();
-        EXPECT_TRUE(file.readAll() == Pictures::Encode(asset.image))
+        EXPECT_TRUE(file.readAll() == asset.data)
             << asset.fileName.toStdString() << " differs from what tools/assetgen draws; run the `assets` target";
     }
 }

@@ -15,7 +15,8 @@ namespace {
 // without decoding it.
 int WriteRaw(const char* from, const char* to)
 {
-    const QImage image = QImage(QString::fromLocal8Bit(from)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage image =
+        QImage(QString::fromLocal8Bit(from)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         std::fprintf(stderr, "assetgen: cannot read %s\n", from);
         return 1;
@@ -48,7 +49,7 @@ int main(int argc, char* argv[])
     }
     for (const auto& asset : Pictures::All()) {
         QFile file(QString::fromLocal8Bit(argv[1]) + QLatin1Char('/') + asset.fileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(Pictures::Encode(asset.image)) < 0) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(asset.data) < 0) {
             std::fprintf(stderr, "assetgen: cannot write %s\n", qPrintable(file.fileName()));
             return 1;
         }

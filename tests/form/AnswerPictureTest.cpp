@@ -1,0 +1,130 @@
+#include "form/AnswerPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using AnswerPicture::Answer;
+
+namespace {
+
+constexpr std::uint32_t kFrame = 0x666666;
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr Answer kAnswers[] = {Answer::Rising, Answer::Falling, Answer::HyperbolaOddQuadrants,
+                               Answer::HyperbolaEvenQuadrants};
+
+struct Picture {
+    int side;
+    std::vector<std::uint32_t> pixels;
+    // The device pixel under the design point (u, v), u rightward and v upward from the axes' crossing.
+    std::uint32_t At(double u, double v) const
+    {
+        const double k = side / 85.0;
+        const int x = static_cast<int>(std::floor((42.5 + u) * k));
+        const int y = static_cast<int>(std::floor((42.5 - v) * k));
+        return pixels[static_cast<std::size_t>(y) * side + x];
+    }
+    std::uint32_t Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * side + x]; }
+};
+
+// The answer pictures at the sides a page asks for: whole and fractional
+// multiples of the design size (scale times the screen's pixel ratio).
+class AnswerPictureAtSide : public testing::TestWithParam<int> {};
+
+TEST_P(AnswerPictureAtSide, KeepsItsDesignAtAnySize)
+{
+    const int side = GetParam();
+    const double k = side / 85.0;
+    for (Answer answer : kAnswers) {
+        SCOPED_TRACE(std::string(AnswerPicture::Name(answer)));
+        const Picture p{side, AnswerPicture::Draw(answer, side)};
+        ASSERT_EQ(p.pixels.size(), static_cast<std::size_t>(side) * side);
+
+        // The frame: one design pixel wide on all four edges, nothing of it further in.
+        const int frame = static_cast<int>(std::ceil(k - 0.5));
+        for (int i = 0; i < side; ++i) {
+            for (int d = 0; d < frame; ++d) {
+                ASSERT_EQ(p.Pixel(i, d), kFrame) << i << "," << d;
+                ASSERT_EQ(p.Pixel(i, side - 1 - d), kFrame) << i;
+                ASSERT_EQ(p.Pixel(d, i), kFrame) << i;
+                ASSERT_EQ(p.Pixel(side - 1 - d, i), kFrame) << i;
+            }
+        }
+        EXPECT_NE(p.Pixel(frame, side / 3), kFrame);
+
+        // The axes: black across the picture on design rows and columns 42 and 43.
+        EXPECT_EQ(p.At(-30, 0), kBlack);
+        EXPECT_EQ(p.At(-30, -1), kBlack);
+        EXPECT_NE(p.At(-30, 1), kBlack);
+        EXPECT_NE(p.At(-30, -2), kBlack);
+        EXPECT_EQ(p.At(0, 35), kBlack);
+        EXPECT_EQ(p.At(1, 35), kBlack);
+        EXPECT_NE(p.At(-1, 35), kBlack);
+        EXPECT_NE(p.At(2, 35), kBlack);
+
+        // The graph, in red where it runs, and nowhere in the quadrants it does not reach.
+        switch (answer) {
+        case Answer::Rising:
+            EXPECT_EQ(p.At(15, 30), kRed);
+            EXPECT_EQ(p.At(-15, -30), kRed);
+            EXPECT_NE(p.At(-15, 30), kRed);
+            break;
+        case Answer::Falling:
+            EXPECT_EQ(p.At(-15, 30), kRed);
+            EXPECT_EQ(p.At(15, -30), kRed);
+            EXPECT_NE(p.At(15, 30), kRed);
+            break;
+        case Answer::HyperbolaOddQuadrants:
+            EXPECT_EQ(p.At(20, 13), kRed);
+            EXPECT_EQ(p.At(-20, -13), kRed);
+            EXPECT_NE(p.At(-20, 13), kRed);
+            EXPECT_NE(p.At(0.5, 0.5), kRed);
+            break;
+        case Answer::HyperbolaEvenQuadrants:
+            EXPECT_EQ(p.At(-20, 13), kRed);
+            EXPECT_EQ(p.At(20, -13), kRed);
+            EXPECT_NE(p.At(20, 13), kRed);
+            EXPECT_NE(p.At(0.5, 0.5), kRed);
+            break;
+        }
+        // The ground is pale: no grey, black or red in an empty corner.
+        const std::uint32_t ground = p.At(-35, 35);
+        EXPECT_GE(ground & 0xFF, 0xD6u);
+        EXPECT_GE((ground >> 8) & 0xFF, 0xDEu);
+    }
+}
+
+TEST_P(AnswerPictureAtSide, PairsAreMirrorImages)
+{
+    const int side = GetParam();
+    const auto redMirrored = [side](Answer a, Answer b) {
+        const auto pa = AnswerPicture::Draw(a, side);
+        const auto pb = AnswerPicture::Draw(b, side);
+        int differ = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const bool ra = pa[static_cast<std::size_t>(y) * side + x] == kRed;
+                const bool rb = pb[static_cast<std::size_t>(y) * side + side - 1 - x] == kRed;
+                differ += ra != rb;
+            }
+        }
+        return differ;
+    };
+    EXPECT_EQ(redMirrored(Answer::Rising, Answer::Falling), 0);
+    EXPECT_EQ(redMirrored(Answer::HyperbolaOddQuadrants, Answer::HyperbolaEvenQuadrants), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, AnswerPictureAtSide, testing::Values(85, 102, 128, 170, 204, 255, 408, 578));
+
+TEST(AnswerPicture, NamesAreTheFormsPictureNames)
+{
+    for (Answer answer : kAnswers) EXPECT_EQ(AnswerPicture::Named(AnswerPicture::Name(answer)), answer);
+    EXPECT_EQ(AnswerPicture::Name(Answer::HyperbolaOddQuadrants), "answer-hyperbola-positive");
+    EXPECT_FALSE(AnswerPicture::Named("title").has_value());
+    EXPECT_FALSE(AnswerPicture::Named("").has_value());
+}
+
+TEST(AnswerPicture, NoSideNoPixels) { EXPECT_TRUE(AnswerPicture::Draw(Answer::Rising, 0).empty()); }
+
+}  // namespace
