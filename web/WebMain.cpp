@@ -2,10 +2,14 @@
 // entry points the page's script calls to start it and hand it the learner's input.
 #include <emscripten.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "WebForm.h"
 #include "board/BoardPixels.h"
+#include "form/AnswerPicture.h"
+#include "form/FormDescription.h"
 #include "quiz/ClockRandomSource.h"
 #include "quiz/Quiz.h"
 
@@ -49,6 +53,26 @@ EMSCRIPTEN_KEEPALIVE void ravelto_mouse_down(int domButton, int shift, double x,
                                         : 0;
     const BoardPixels::Point units = BoardPixels::ToUnits({x, y});
     app->quiz.Picture1_MouseDown(button, shift, static_cast<float>(units.x), static_cast<float>(units.y));
+}
+
+// The answer picture of push button `control`, `side` device pixels square, as
+// RGBA bytes, rows top first; null when the control shows no answer picture.
+// The bytes stay until the next call.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* ravelto_answer_picture(int control, int side)
+{
+    static std::vector<std::uint8_t> rgba;
+    if (control < 0 || control >= kControlCount || side <= 0) return nullptr;
+    const auto answer = AnswerPicture::Named(FormDescription::Entry(static_cast<Control>(control)).picture);
+    if (!answer) return nullptr;
+    const std::vector<std::uint32_t> pixels = AnswerPicture::Draw(*answer, side);
+    rgba.resize(pixels.size() * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        rgba[4 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
+        rgba[4 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+        rgba[4 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
+        rgba[4 * i + 3] = 0xFF;
+    }
+    return rgba.data();
 }
 
 // The quiz's state, for the page's tests: kind, coefficient, denominator,

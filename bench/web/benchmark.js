@@ -73,7 +73,9 @@ function usage(error) {
 //     the still form has it from the start) with its texts in place,
 //   - the web font itself loaded (the "Ravelto Gothic" face, not merely no
 //     font pending: check() alone is also true for a family no face matches),
-//   - all six pictures loaded, with a size (complete and naturalWidth > 0).
+//   - all six pictures shown: each image loaded, with a size (complete and
+//     naturalWidth > 0), and each answer picture the page draws itself drawn
+//     (its canvas has pixels; the still form has images for those too).
 // What the callbacks find is what that frame's paint, which follows them in
 // the same frame, draws: the text with the font (it blocks, font-display:
 // block) and the pictures. Paint timings were not used: first-contentful-paint
@@ -102,7 +104,10 @@ function installFirstFramePoll() {
       if (!el || el.textContent !== text) return false;
     }
     const imgs = [...form.querySelectorAll('img')];
-    const pictures = imgs.length >= 6 && imgs.every((img) => img.complete && img.naturalWidth > 0 && img.offsetWidth > 0);
+    const drawn = [...form.querySelectorAll('button canvas')];
+    const pictures = imgs.length + drawn.length >= 6 &&
+                     imgs.every((img) => img.complete && img.naturalWidth > 0 && img.offsetWidth > 0) &&
+                     drawn.every((canvas) => canvas.width > 0 && canvas.offsetWidth > 0);
     const font = fontLoaded();
     if (pictures && state.picturesShown === null) state.picturesShown = performance.now();
     if (font && state.fontShown === null) state.fontShown = performance.now();
@@ -127,7 +132,7 @@ function milestones() {
   const ends = (re) => entries.filter((e) => re.test(e.name)).map((e) => e.responseEnd);
   const starts = (re) => entries.filter((e) => re.test(e.name)).map((e) => e.startTime);
   const last = (v) => (v.length ? Math.max(...v) : null);
-  const pictures = /\/pictures\/(?!icon)[^/]*\.png$/;
+  const pictures = /\/(pictures|assets)\/(?!icon)[^/]*\.(png|svg)$/;
   return {
     ...window.__firstFrame,
     fcp: (performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime ?? null,
@@ -350,6 +355,8 @@ async function main() {
   // One root holds the built site and the still form side by side.
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-root-'));
   fs.symlinkSync(SITE, path.join(root, 'site'));
+  // The site has no answer pictures (its module draws them): the still form takes the committed ones.
+  fs.symlinkSync(path.join(REPO, 'assets'), path.join(root, 'assets'));
   // The still form carries the page's own style inline, as the page does.
   fs.mkdirSync(path.join(root, 'control'));
   const style = fs.readFileSync(path.join(REPO, 'web/page/style.css'), 'utf8')

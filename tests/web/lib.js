@@ -277,15 +277,16 @@ export function boardDevicePixel(X, Y, k) {
   return { x: Math.round((X + 8) * PIXELS_PER_UNIT * k), y: Math.round((Y + 8) * PIXELS_PER_UNIT * k) };
 }
 
-// The canvas's backing store: { width, height, data } with RGBA bytes.
-export async function canvasPixels(page) {
-  const { width, height, base64 } = await page.evaluate(() => {
-    const canvas = document.querySelector('#form canvas');
+// A canvas's backing store, the board's unless `selector` names another:
+// { width, height, data } with RGBA bytes.
+export async function canvasPixels(page, selector = '#form > canvas') {
+  const { width, height, base64 } = await page.evaluate((selector) => {
+    const canvas = document.querySelector(selector);
     const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return { width: canvas.width, height: canvas.height, base64: btoa(text) };
-  });
+  }, selector);
   return { width, height, data: Buffer.from(base64, 'base64') };
 }
 

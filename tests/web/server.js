@@ -14,10 +14,11 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.woff2': 'font/woff2',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
   '.txt': 'text/plain; charset=utf-8',
   '.webmanifest': 'application/manifest+json',
 };
-const COMPRESSIBLE = new Set(['.html', '.js', '.css', '.wasm', '.txt', '.webmanifest']);
+const COMPRESSIBLE = new Set(['.html', '.js', '.css', '.wasm', '.txt', '.webmanifest', '.svg']);
 
 export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true } = {}) {
   const stats = { bytes: 0, requests: [] };

@@ -27,9 +27,9 @@
     return '#' + packed.toString(16).padStart(6, '0');
   }
 
-  function pictureUrl(name, ratio) {
-    const key = name + (ratio > 1 ? '@2x' : '');
-    return pictures ? pictures[key] : 'pictures/' + key + '.png';
+  // The banners are drawn as vector pictures: sharp at any scale.
+  function pictureUrl(name) {
+    return pictures ? pictures[name] : 'pictures/' + name + '.svg';
   }
 
   let module = null;
@@ -107,6 +107,7 @@
           el = document.createElement('img');
           el.alt = c.accessibleName;
           el.draggable = false;
+          el.src = pictureUrl(c.picture);
           break;
         case 'label':
           el = document.createElement('div');
@@ -131,10 +132,11 @@
           el = document.createElement('button');
           el.type = 'button';
           if (c.kind === 'pictureButton') {
-            const img = document.createElement('img');
-            img.alt = '';
-            img.draggable = false;
-            el.append(img);
+            // The module draws the answer picture into it at the screen's resolution.
+            const picture = document.createElement('canvas');
+            picture.setAttribute('aria-hidden', 'true');
+            picture.width = picture.height = 0;
+            el.append(picture);
           } else {
             el.append(c.caption);
           }
@@ -219,11 +221,6 @@
     if (lines.length) liveRegion.textContent = lines.join('　');
   }
 
-  // Asks for a picture only when its address changes, not on every resize.
-  function show(img, url) {
-    if (img.getAttribute('src') !== url) img.src = url;
-  }
-
   // Places every control on whole device pixels at the scale that fills the viewport, never below 1.
   function layout() {
     const dpr = window.devicePixelRatio || 1;
@@ -257,19 +254,36 @@
         el.style.height = Math.round(h * k) / dpr + 'px';
       }
       if (c.font) el.style.fontSize = c.font * scale + 'px';
-      if (c.kind === 'picture') {
-        show(el, pictureUrl(c.picture, k));
-      } else if (c.kind === 'pictureButton') {
-        const img = el.firstChild;
+      if (c.kind === 'pictureButton') {
+        const picture = el.firstChild;
         const side = css(c.pictureSize);
-        const at = (css(x + w) - css(x) - side) / 2;
-        Object.assign(img.style, { width: side + 'px', height: side + 'px', left: at + 'px', top: at + 'px' });
-        show(img, pictureUrl(c.picture, k));
+        // Centred, on whole device pixels: half the slack, rounded down.
+        const at = Math.floor(((css(x + w) - css(x) - side) * dpr) / 2) / dpr;
+        Object.assign(picture.style, { width: side + 'px', height: side + 'px', left: at + 'px', top: at + 'px' });
       }
     }
     if (k !== ratio) {
       ratio = k;
-      if (started) module._ravelto_set_ratio(k);
+      if (started) {
+        module._ravelto_set_ratio(k);
+        paintPictures();
+      }
+    }
+  }
+
+  // Has the module draw each answer picture at round(side · k) device pixels,
+  // exactly the picture's box, so it is never resampled.
+  function paintPictures() {
+    for (const c of form.controls) {
+      if (c.kind !== 'pictureButton') continue;
+      const picture = elements[c.id].firstChild;
+      const side = Math.round(c.pictureSize * ratio);
+      if (picture.width === side) continue;
+      const at = module._ravelto_answer_picture(c.id, side);
+      if (!at) continue;
+      picture.width = picture.height = side;
+      const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, at, side * side * 4);
+      picture.getContext('2d').putImageData(new ImageData(pixels, side, side), 0, 0);
     }
   }
 
@@ -297,6 +311,7 @@
     module = m;
     boardQueue = [];
     module._ravelto_start(ratio);
+    paintPictures();
     started = true;
     formEl.classList.add('ready');
     requestAnimationFrame(() => setTimeout(() => {

@@ -3,9 +3,9 @@
 
 site/ gets the page (its style, its script and the module's script inline),
 the module's WebAssembly, the font subset (only the characters the program
-draws, under a name of its own, with the font's licence), the pictures
-recompressed, the web app manifest and the service worker with the list of
-files it keeps. The one-file page gets the same with
+draws, under a name of its own, with the font's licence), the banners (vector
+pictures) and the icons (recompressed), the web app manifest and the service
+worker with the list of files it keeps. The one-file page gets the same with
 everything inlined, for use from file:// without a server.
 """
 import argparse
@@ -77,20 +77,10 @@ def licence_text(copyright_file):
     return head + "\n".join(out).strip() + "\n"
 
 
-def early_pictures(width, height, names):
-    """A script that asks for the form's pictures at once, at the resolution the
-    page will pick (app.js: 2x above one device pixel per form pixel), so they
-    load beside the module instead of after it."""
-    return (
-        "<script>(function () {\n"
-        f"  var k = Math.max(1, Math.min(innerWidth / {width}, innerHeight / {height})) * (devicePixelRatio || 1);\n"
-        f"  {json.dumps(names)}.forEach(function (name) {{\n"
-        "    var link = document.createElement('link');\n"
-        "    link.rel = 'preload'; link.as = 'image';\n"
-        "    link.href = 'pictures/' + name + (k > 1 ? '@2x' : '') + '.png';\n"
-        "    document.head.appendChild(link);\n"
-        "  });\n"
-        "})();</script>")
+def early_pictures(names):
+    """Asks for the banners from the page's head, so they load beside the module
+    instead of after it; being vector pictures, one file serves every scale."""
+    return "\n".join(f'<link rel="preload" href="pictures/{name}.svg" as="image">' for name in names)
 
 
 def script(code):
@@ -134,13 +124,17 @@ def main():
     printed = subprocess.run(list(a.print_page), check=True, capture_output=True, text=True).stdout
     text, form_json = printed.split("\n")[:2]
     form = json.loads(form_json)
-    picture_names = [c["picture"] for c in form["controls"] if c["picture"]]
+    # The banners; the module draws the answer pictures itself.
+    picture_names = [c["picture"] for c in form["controls"] if c["kind"] == "picture"]
     chars = "".join(sorted(set(text)))
     subset_font(a.font, chars, site / FONT_FILE)
     (site / LICENCE_FILE).write_text(licence_text(a.licence), encoding="utf-8")
 
     for picture in a.pictures:
         target = site / "pictures" / pathlib.Path(picture).name
+        if target.suffix != ".png":
+            shutil.copyfile(picture, target)
+            continue
         cached = work / (hashlib.sha256(pathlib.Path(picture).read_bytes()).hexdigest() + ".png")
         if not cached.exists():
             subprocess.run([a.zopflipng, "-y", "-q", "--iterations=10", picture, str(cached)],
@@ -164,7 +158,7 @@ def main():
                  .replace("<!--font-preload-->",
                           f'<link rel="preload" href="{FONT_FILE}" as="font" type="font/woff2" crossorigin>\n'
                           '<link rel="preload" href="ravelto.wasm" as="fetch" type="application/wasm" crossorigin>\n'
-                          + early_pictures(form["width"], form["height"], picture_names))
+                          + early_pictures(picture_names))
                  .replace("<!--scripts-->", "\n".join([
                      description(form), script(module.read_text(encoding="utf-8")), script(app)])))
     (site / "index.html").write_text(site_html, encoding="utf-8")
@@ -181,7 +175,8 @@ def main():
 
     # The one-file page: the module with its WebAssembly inside, the font and the pictures as data.
     single_style = style.replace(f'url("{FONT_FILE}")', 'url("' + data_url(site / FONT_FILE, "font/woff2") + '")')
-    pictures = {pathlib.Path(pic).stem: data_url(site / "pictures" / pathlib.Path(pic).name, "image/png")
+    mime = {".png": "image/png", ".svg": "image/svg+xml"}
+    pictures = {pathlib.Path(pic).stem: data_url(site / "pictures" / pathlib.Path(pic).name, mime[pathlib.Path(pic).suffix])
                 for pic in a.pictures if not pathlib.Path(pic).stem.startswith("icon-")}
     single_module = pathlib.Path(a.single_module).read_text(encoding="utf-8")
 

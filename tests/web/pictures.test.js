@@ -1,0 +1,152 @@
+// The pictures at every scale of the form and the screen: the answer pictures
+// drawn by the module at exactly their boxes' device pixels, and the banners as
+// vector pictures, with no blurred edge at any scale.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { serve } from './server.js';
+import {
+  ANSWERS, ENGINES, SITE, assertClean, canvasPixels, closePage, describeDifference, differingPixels, launch, openPage,
+  rgb, screenshot, setRatio,
+} from './lib.js';
+
+let server;
+before(async () => { server = await serve(SITE); });
+after(async () => { await server?.close(); });
+
+const FRAME = [102, 102, 102];
+const AXES = [0, 0, 0];
+const RED = [255, 0, 0];
+const PLATE = [220, 0, 0];
+const BEVEL_LIGHT = [255, 110, 110];
+
+// Where each answer picture's graph runs, and a point of the same quadrant
+// pair it does not reach, in design pixels from the axes' crossing (v upward).
+const GRAPHS = {
+  Command11: { on: [[15, 30], [-15, -30]], off: [-15, 30] },
+  Command12: { on: [[-15, 30], [15, -30]], off: [15, 30] },
+  Command13: { on: [[20, 13], [-20, -13]], off: [-20, 13] },
+  Command14: { on: [[-20, 13], [20, -13]], off: [20, 13] },
+};
+
+// The device pixel under design point (u, v) of an 85-pixel picture `side` pixels square.
+function at(side, u, v) {
+  const k = side / 85;
+  return [Math.floor((42.5 + u) * k), Math.floor((42.5 - v) * k)];
+}
+
+// The device pixels of an element's box and `margin` pixels around it, cut
+// from a screenshot of the whole viewport (a clip at a fraction of a CSS pixel
+// would be rounded to whole ones).
+async function deviceScreenshotOf(page, selector, margin = 0) {
+  const { box, viewport } = await page.$eval(selector, (el, margin) => {
+    const r = el.getBoundingClientRect();
+    const d = (v) => Math.round(v * devicePixelRatio);
+    return {
+      box: { x: d(r.x) - margin, y: d(r.y) - margin, width: d(r.right) - d(r.x) + 2 * margin, height: d(r.bottom) - d(r.y) + 2 * margin },
+      viewport: { x: 0, y: 0, width: innerWidth, height: innerHeight },
+    };
+  }, margin);
+  const whole = await screenshot(page, viewport);
+  return crop(whole, box);
+}
+
+function crop(image, { x, y, width, height }) {
+  const data = Buffer.alloc(width * height * 4);
+  for (let row = 0; row < height; row++) {
+    const from = ((y + row) * image.width + x) * 4;
+    image.data.copy(data, row * width * 4, from, from + width * 4);
+  }
+  return { width, height, data };
+}
+
+// Whether the screen shows `picture` pixel for pixel, not resampled, in `around`
+// (a cut with one pixel to spare on each side): the engines may snap a box at a
+// fraction of a CSS pixel to the next device pixel, so each shift of one pixel
+// is tried.
+function showsExactly(around, picture) {
+  let least = Infinity;
+  for (let dy = 0; dy <= 2; dy++) {
+    for (let dx = 0; dx <= 2; dx++) {
+      const shown = crop(around, { x: dx, y: dy, width: picture.width, height: picture.height });
+      least = Math.min(least, differingPixels(shown, picture));
+    }
+  }
+  return least;
+}
+
+async function checkAnswerPictures(page, k) {
+  const side = Math.round(85 * k);
+  for (const name of ANSWERS) {
+    const selector = `button[data-name="${name}"] canvas`;
+    const box = await page.$eval(selector, (el) => {
+      const r = el.getBoundingClientRect();
+      return { width: r.width * devicePixelRatio, height: r.height * devicePixelRatio };
+    });
+    // The picture's backing store is its box, device pixel for device pixel.
+    const picture = await canvasPixels(page, selector);
+    assert.equal(picture.width, side, `${name}: drawn ${picture.width} pixels wide at ${k} device pixels a form pixel`);
+    assert.equal(picture.height, side);
+    // (within the engine's layout unit, 1/64 of a CSS pixel: Chromium, with its
+    // pixel ratio emulated, lays out in CSS pixels, so that 319 device pixels at
+    // a ratio of 3 come out as 318.98; at a real ratio it lays out in device
+    // pixels, and the box is exact)
+    const unit = (await page.evaluate(() => devicePixelRatio)) / 64;
+    assert.ok(Math.abs(box.width - side) <= unit && Math.abs(box.height - side) <= unit,
+      `${name}: a ${box.width} x ${box.height} box for ${side} pixels`);
+    const exactBox = Math.abs(box.width - side) < 1e-3 && Math.abs(box.height - side) < 1e-3;
+    // The design: frame, axes, the graph where it runs and not where it does not.
+    assert.deepEqual(rgb(picture, 0, 0), FRAME, `${name}: frame`);
+    assert.deepEqual(rgb(picture, side - 1, Math.floor(side / 3)), FRAME, `${name}: frame`);
+    assert.deepEqual(rgb(picture, ...at(side, -30, 0)), AXES, `${name}: axis`);
+    for (const point of GRAPHS[name].on) assert.deepEqual(rgb(picture, ...at(side, ...point)), RED, `${name}: graph at ${point}`);
+    assert.notDeepEqual(rgb(picture, ...at(side, ...GRAPHS[name].off)), RED, `${name}: no graph at ${GRAPHS[name].off}`);
+    // And the screen shows those pixels as they are, not resampled (where the
+    // engine's box is exact; else it is the emulation that resamples).
+    if (!exactBox) continue;
+    const around = await deviceScreenshotOf(page, selector, 1);
+    const shown = crop(around, { x: 1, y: 1, width: side, height: side });
+    assert.equal(showsExactly(around, picture), 0, `${name} at ${k}: ${describeDifference(picture, shown)}`);
+  }
+}
+
+// Down the middle of the title banner from its top edge: the light bevel band,
+// then the plate, each in its own colour exactly, with no blurred pixel between
+// them, and the band 4 form pixels deep.
+async function checkTitleEdge(page, k) {
+  const shot = await deviceScreenshotOf(page, 'img[data-name="Image2"]', 1);
+  const x = Math.floor(shot.width / 10);  // left of the lettering
+  let top = 0;  // the banner's first row (the engine may have snapped it a pixel)
+  while (top < 3 && rgb(shot, x, top).join() !== BEVEL_LIGHT.join()) top++;
+  let end = top;
+  while (end < shot.height && rgb(shot, x, end).join() === BEVEL_LIGHT.join()) end++;
+  const band = end - top;
+  assert.ok(Math.abs(band - 4 * k) <= 1, `a bevel ${band} device pixels deep at ${k} device pixels a form pixel`);
+  for (let y = end; y < Math.floor(shot.height / 2); y++) {
+    assert.deepEqual(rgb(shot, x, y), PLATE, `title banner at ${x}, ${y}`);
+  }
+}
+
+for (const engine of ENGINES) {
+  describe(engine, () => {
+    let browser;
+    before(async () => { browser = await launch(engine); });
+    after(async () => { await browser?.close(); });
+
+    test('the answer pictures and the banners are sharp at every scale', { timeout: 90000 }, async () => {
+      const page = await openPage(browser, server.url, { dpr: 1 });
+      try {
+        // Whole and fractional scales, the form's and the screen's, changed while the page is open.
+        for (const [dpr, scale] of [[1, 1], [2, 1], [1, 1.5], [1.5, 1], [2, 2.4], [3, 1.25], [1, 1]]) {
+          await setRatio(page, dpr, scale);
+          const k = Math.max(1, Math.min((await page.evaluate(() => document.documentElement.clientWidth)) / 414,
+            (await page.evaluate(() => document.documentElement.clientHeight)) / 318)) * dpr;
+          await checkAnswerPictures(page, k);
+          await checkTitleEdge(page, k);
+        }
+        assertClean(page);
+      } finally {
+        await closePage(page);
+      }
+    });
+  });
+}
