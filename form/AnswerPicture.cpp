@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <algorithm>
 
 namespace AnswerPicture {
 namespace {
@@ -23,28 +24,35 @@ std::uint32_t Hash(std::uint32_t x, std::uint32_t y)
     return h;
 }
 
-std::uint32_t PaleGround(int x, int y)
-{
-    static constexpr std::uint32_t kPale[] = {0xFFDEEE, 0xDEFFDE, 0xDEFFFF, 0xFFFFD6, 0xFFFFFF};
-    return kPale[Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) % 5];
-}
+// Whether (u, v) lies within one design pixel of the graph, with u rightward
+// and v upward from the crossing of the axes; for the hyperbolas u v = a, the
+// distance to first order, |u v - a| / |(u, v)|.
+struct Graph {
+    bool line;
+    double m;      // a line's slope
+    double reach;  // and one design pixel across it: |m u - v| < reach
+    double a;      // a hyperbola's product
 
-// Distance from (u, v) to the graph, in design pixels, with u rightward and v
-// upward from the crossing of the axes; for the hyperbolas u v = a, to first order.
-double Distance(Answer answer, double u, double v)
-{
-    const auto line = [&](double m) { return std::abs(m * u - v) / std::sqrt(m * m + 1); };
-    const auto hyperbola = [&](double a) {
+    bool Near(double u, double v) const
+    {
+        if (line) return std::abs(m * u - v) / reach < 1.0;
+        // |(u, v)| <= |u| + |v|: most points are ruled out without the root.
+        const double off = std::abs(u * v - a);
+        if (off >= std::abs(u) + std::abs(v)) return false;
         const double g = std::hypot(u, v);
-        return g == 0 ? 1e9 : std::abs(u * v - a) / g;
-    };
-    switch (answer) {
-    case Answer::Rising: return line(2);
-    case Answer::Falling: return line(-2);
-    case Answer::HyperbolaOddQuadrants: return hyperbola(260);
-    case Answer::HyperbolaEvenQuadrants: return hyperbola(-260);
+        return g != 0 && off / g < 1.0;
     }
-    return 1e9;
+};
+
+Graph GraphOf(Answer answer)
+{
+    switch (answer) {
+    case Answer::Rising: return {true, 2, std::sqrt(5.0), 0};
+    case Answer::Falling: return {true, -2, std::sqrt(5.0), 0};
+    case Answer::HyperbolaOddQuadrants: return {false, 0, 0, 260};
+    case Answer::HyperbolaEvenQuadrants: return {false, 0, 0, -260};
+    }
+    return {};
 }
 
 }  // namespace
@@ -59,26 +67,89 @@ std::optional<Answer> Named(std::string_view name)
     return std::nullopt;
 }
 
+std::uint32_t Ground(int x, int y)
+{
+    static constexpr std::uint32_t kPale[] = {0xFFDEEE, 0xDEFFDE, 0xDEFFFF, 0xFFFFD6, 0xFFFFFF};
+    return kPale[Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) % 5];
+}
+
+void Shapes(Answer answer, int side, const std::function<void(const Fill&)>& fill)
+{
+    if (side <= 0) return;
+    const double perDesign = side / static_cast<double>(kSide);  // device pixels per design pixel
+    const double centre = kSide / 2.0;                           // between design pixels 42 and 43
+    // Each device column's (and row's) centre in design pixels, and the design pixel it lies in.
+    std::vector<double> at(side);
+    std::vector<int> cell(side);
+    for (int i = 0; i < side; ++i) {
+        at[i] = (i + 0.5) / perDesign;
+        cell[i] = static_cast<int>(at[i]);
+    }
+    // The device pixels whose centres lie in design pixels first to last.
+    const auto span = [&](int first, int last) {
+        int from = 0;
+        while (from < side && cell[from] < first) ++from;
+        int to = from;
+        while (to < side && cell[to] <= last) ++to;
+        return std::pair{from, to - from};
+    };
+
+    const auto [axisFrom, axisWidth] = span(42, 43);
+    fill({axisFrom, 0, axisWidth, side, kBlack});
+    fill({0, axisFrom, side, axisWidth, kBlack});
+
+    // The graph, row by row: the runs of pixels whose centres lie within one
+    // design pixel of it, looked for only where it can be (with a pixel to spare).
+    const Graph graph = GraphOf(answer);
+    const double spare = 2 / perDesign;
+    for (int y = 0; y < side; ++y) {
+        const double v = centre - at[y];
+        double from = -centre;
+        double to = centre;
+        if (graph.line) {
+            const double reach = graph.reach / std::abs(graph.m) + spare;
+            from = v / graph.m - reach;
+            to = v / graph.m + reach;
+        } else if (std::abs(v) >= 2) {
+            // |u v - a| < |(u, v)| puts u within |(u, v)| / |v| of a / v, and |u| < 43.5 here.
+            const double reach = std::hypot(43.5, v) / std::abs(v) + spare;
+            from = graph.a / v - reach;
+            to = graph.a / v + reach;
+        }
+        const int first = std::max(0, static_cast<int>(std::floor((from + centre) * perDesign)) - 1);
+        const int last = std::min(side - 1, static_cast<int>(std::ceil((to + centre) * perDesign)) + 1);
+        int run = -1;
+        for (int x = first; x <= last + 1; ++x) {
+            const bool near = x <= last && graph.Near(at[x] - centre, v);
+            if (near && run < 0) run = x;
+            if (!near && run >= 0) {
+                fill({run, y, x - run, 1, kRed});
+                run = -1;
+            }
+        }
+    }
+
+    const auto [top, frameWidth] = span(0, 0);
+    const auto [bottom, bottomWidth] = span(kSide - 1, kSide - 1);
+    fill({0, top, side, frameWidth, kFrame});
+    fill({0, bottom, side, bottomWidth, kFrame});
+    fill({top, 0, frameWidth, side, kFrame});
+    fill({bottom, 0, bottomWidth, side, kFrame});
+}
+
 std::vector<std::uint32_t> Draw(Answer answer, int side)
 {
     if (side <= 0) return {};
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * side);
-    const double perDesign = side / static_cast<double>(kSide);  // device pixels per design pixel
-    const double centre = kSide / 2.0;                           // between design pixels 42 and 43
     for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            // The device pixel's centre, and the design pixel it lies in.
-            const double px = (x + 0.5) / perDesign;
-            const double py = (y + 0.5) / perDesign;
-            const int cx = static_cast<int>(px);
-            const int cy = static_cast<int>(py);
-            std::uint32_t colour = PaleGround(x, y);
-            if (cx == 42 || cx == 43 || cy == 42 || cy == 43) colour = kBlack;
-            if (Distance(answer, px - centre, centre - py) < 1.0) colour = kRed;
-            if (cx == 0 || cy == 0 || cx == kSide - 1 || cy == kSide - 1) colour = kFrame;
-            pixels[static_cast<std::size_t>(y) * side + x] = colour;
-        }
+        for (int x = 0; x < side; ++x) pixels[static_cast<std::size_t>(y) * side + x] = Ground(x, y);
     }
+    Shapes(answer, side, [&](const Fill& f) {
+        for (int y = f.y; y < f.y + f.height; ++y) {
+            for (int x = f.x; x < f.x + f.width; ++x)
+                pixels[static_cast<std::size_t>(y) * side + x] = f.colour;
+        }
+    });
     return pixels;
 }
 

@@ -15,6 +15,12 @@
 
 namespace {
 
+// clang-format off
+EM_JS(void, ui_picture_fill, (int x, int y, int width, int height, int color), {
+    Module.ui.pictureFill(x, y, width, height, color);
+});
+// clang-format on
+
 struct App {
     WebForm form;
     ClockRandomSource random;
@@ -55,22 +61,37 @@ EMSCRIPTEN_KEEPALIVE void ravelto_mouse_down(int domButton, int shift, double x,
     app->quiz.Picture1_MouseDown(button, shift, static_cast<float>(units.x), static_cast<float>(units.y));
 }
 
-// The answer picture of push button `control`, `side` device pixels square, as
-// RGBA bytes, rows top first; null when the control shows no answer picture.
-// The bytes stay until the next call.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* ravelto_answer_picture(int control, int side)
+// Paints the answer picture of push button `control` on the picture canvas the
+// page has made ready, `side` device pixels square, over its ground (which the
+// page lays with a tile from ravelto_ground_tile); false when the control shows
+// no answer picture.
+EMSCRIPTEN_KEEPALIVE bool ravelto_answer_picture(int control, int side)
+{
+    if (control < 0 || control >= kControlCount || side <= 0) return false;
+    const auto answer = AnswerPicture::Named(FormDescription::Entry(static_cast<Control>(control)).picture);
+    if (!answer) return false;
+    AnswerPicture::Shapes(*answer, side, [](const AnswerPicture::Fill& f) {
+        ui_picture_fill(f.x, f.y, f.width, f.height, static_cast<int>(f.colour));
+    });
+    return true;
+}
+
+// The answer pictures' ground, `size` device pixels square from the top left,
+// as RGBA bytes; the page repeats it across each picture. The bytes stay until the next call.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* ravelto_ground_tile(int size)
 {
     static std::vector<std::uint8_t> rgba;
-    if (control < 0 || control >= kControlCount || side <= 0) return nullptr;
-    const auto answer = AnswerPicture::Named(FormDescription::Entry(static_cast<Control>(control)).picture);
-    if (!answer) return nullptr;
-    const std::vector<std::uint32_t> pixels = AnswerPicture::Draw(*answer, side);
-    rgba.resize(pixels.size() * 4);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        rgba[4 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
-        rgba[4 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-        rgba[4 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
-        rgba[4 * i + 3] = 0xFF;
+    if (size <= 0) return nullptr;
+    rgba.resize(static_cast<std::size_t>(size) * size * 4);
+    std::size_t i = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x, i += 4) {
+            const std::uint32_t colour = AnswerPicture::Ground(x, y);
+            rgba[i] = static_cast<std::uint8_t>(colour >> 16);
+            rgba[i + 1] = static_cast<std::uint8_t>(colour >> 8);
+            rgba[i + 2] = static_cast<std::uint8_t>(colour);
+            rgba[i + 3] = 0xFF;
+        }
     }
     return rgba.data();
 }

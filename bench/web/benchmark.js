@@ -73,9 +73,9 @@ function usage(error) {
 //     the still form has it from the start) with its texts in place,
 //   - the web font itself loaded (the "Ravelto Gothic" face, not merely no
 //     font pending: check() alone is also true for a family no face matches),
-//   - all six pictures shown: each image loaded, with a size (complete and
-//     naturalWidth > 0), and each answer picture the page draws itself drawn
-//     (its canvas has pixels; the still form has images for those too).
+//   - all six pictures loaded, with a size (complete and naturalWidth > 0).
+// It also notes when the page has painted its board and, where the screen
+// needs them, the answer pictures at the screen's own resolution (#form.painted).
 // What the callbacks find is what that frame's paint, which follows them in
 // the same frame, draws: the text with the font (it blocks, font-display:
 // block) and the pictures. Paint timings were not used: first-contentful-paint
@@ -84,7 +84,8 @@ function usage(error) {
 // or report only the largest one. The poll runs alike on both pages; its
 // steps are the display's frames, about 17 ms, for both.
 function installFirstFramePoll() {
-  const state = { firstFrame: null, frameTime: null, frames: 0, formShown: null, fontShown: null, picturesShown: null };
+  const state = { firstFrame: null, frameTime: null, frames: 0, formShown: null, fontShown: null, picturesShown: null,
+                  painted: null };
   window.__firstFrame = state;
   const texts = { Label1: '第1問', Label3: 'ｙ=', Label10: '●グラフの形はどれ？●' };
   const fontLoaded = () => {
@@ -104,10 +105,7 @@ function installFirstFramePoll() {
       if (!el || el.textContent !== text) return false;
     }
     const imgs = [...form.querySelectorAll('img')];
-    const drawn = [...form.querySelectorAll('button canvas')];
-    const pictures = imgs.length + drawn.length >= 6 &&
-                     imgs.every((img) => img.complete && img.naturalWidth > 0 && img.offsetWidth > 0) &&
-                     drawn.every((canvas) => canvas.width > 0 && canvas.offsetWidth > 0);
+    const pictures = imgs.length >= 6 && imgs.every((img) => img.complete && img.naturalWidth > 0 && img.offsetWidth > 0);
     const font = fontLoaded();
     if (pictures && state.picturesShown === null) state.picturesShown = performance.now();
     if (font && state.fontShown === null) state.fontShown = performance.now();
@@ -123,6 +121,12 @@ function installFirstFramePoll() {
     }
   };
   requestAnimationFrame(tick);
+  const paintedTick = () => {
+    const form = document.getElementById('form');
+    if (form && form.classList.contains('painted')) state.painted = performance.now();
+    else requestAnimationFrame(paintedTick);
+  };
+  requestAnimationFrame(paintedTick);
 }
 
 // Where the time before the first frame went: when the files the form waits
@@ -132,7 +136,7 @@ function milestones() {
   const ends = (re) => entries.filter((e) => re.test(e.name)).map((e) => e.responseEnd);
   const starts = (re) => entries.filter((e) => re.test(e.name)).map((e) => e.startTime);
   const last = (v) => (v.length ? Math.max(...v) : null);
-  const pictures = /\/(pictures|assets)\/(?!icon)[^/]*\.(png|svg)$/;
+  const pictures = /\/pictures\/(?!icon)[^/]*\.(png|svg)$/;
   return {
     ...window.__firstFrame,
     fcp: (performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime ?? null,
@@ -355,8 +359,6 @@ async function main() {
   // One root holds the built site and the still form side by side.
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-root-'));
   fs.symlinkSync(SITE, path.join(root, 'site'));
-  // The site has no answer pictures (its module draws them): the still form takes the committed ones.
-  fs.symlinkSync(path.join(REPO, 'assets'), path.join(root, 'assets'));
   // The still form carries the page's own style inline, as the page does.
   fs.mkdirSync(path.join(root, 'control'));
   const style = fs.readFileSync(path.join(REPO, 'web/page/style.css'), 'utf8')
@@ -440,7 +442,8 @@ async function main() {
   const steps = [['page arrived', 'html'], ['font arrived', 'font'], ['module arrived', 'wasm'],
                  ['form built and shown', 'formShown'], ['pictures asked for', 'picturesAsked'],
                  ['pictures arrived', 'pictures'], ['first frame: the font loaded', 'fontShown'],
-                 ['first frame: the pictures loaded', 'picturesShown'], ['first frame with all', 'firstFrame']];
+                 ['first frame: the pictures loaded', 'picturesShown'], ['first frame with all', 'firstFrame'],
+                 ['board and sharp pictures painted', 'painted']];
   const way = {};
   console.log('\nOn the way to the first frame (medians, ms):      page  still form');
   for (const [label, key] of steps) {

@@ -115,7 +115,52 @@ TEST_P(AnswerPictureAtSide, PairsAreMirrorImages)
     EXPECT_EQ(redMirrored(Answer::HyperbolaOddQuadrants, Answer::HyperbolaEvenQuadrants), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, AnswerPictureAtSide, testing::Values(85, 102, 128, 170, 204, 255, 408, 578));
+// The graph's pixels by their definition, one by one: a device pixel is red
+// when its centre lies within one design pixel of the graph (for a hyperbola
+// u v = a, by the first-order distance |u v - a| / |(u, v)|). The picture finds
+// them row by row, only where the graph can be; none may be missed or added.
+bool NearGraph(Answer answer, double u, double v)
+{
+    switch (answer) {
+    case Answer::Rising: return std::abs(2 * u - v) / std::sqrt(5.0) < 1.0;
+    case Answer::Falling: return std::abs(-2 * u - v) / std::sqrt(5.0) < 1.0;
+    case Answer::HyperbolaOddQuadrants:
+        return std::hypot(u, v) != 0 && std::abs(u * v - 260) / std::hypot(u, v) < 1.0;
+    case Answer::HyperbolaEvenQuadrants:
+        return std::hypot(u, v) != 0 && std::abs(u * v + 260) / std::hypot(u, v) < 1.0;
+    }
+    return false;
+}
+
+TEST_P(AnswerPictureAtSide, TheGraphIsEveryPixelNearItAndNoOther)
+{
+    const int side = GetParam();
+    const double k = side / 85.0;
+    for (Answer answer : kAnswers) {
+        SCOPED_TRACE(std::string(AnswerPicture::Name(answer)));
+        const Picture p{side, AnswerPicture::Draw(answer, side)};
+        int missed = 0;
+        int added = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const double px = (x + 0.5) / k;
+                const double py = (y + 0.5) / k;
+                const int cx = static_cast<int>(px);
+                const int cy = static_cast<int>(py);
+                if (cx == 0 || cy == 0 || cx == 84 || cy == 84) continue;  // the frame lies over all
+                const bool red = p.Pixel(x, y) == kRed;
+                const bool near = NearGraph(answer, px - 42.5, 42.5 - py);
+                missed += near && !red;
+                added += red && !near;
+            }
+        }
+        EXPECT_EQ(missed, 0);
+        EXPECT_EQ(added, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, AnswerPictureAtSide,
+                         testing::Values(85, 102, 128, 170, 204, 255, 319, 408, 578));
 
 TEST(AnswerPicture, NamesAreTheFormsPictureNames)
 {

@@ -1,6 +1,7 @@
 // The pictures at every scale of the form and the screen: the answer pictures
-// drawn by the module at exactly their boxes' device pixels, and the banners as
-// vector pictures, with no blurred edge at any scale.
+// at exactly their boxes' device pixels (drawn at 1x and 2x, and by the module
+// at any other ratio), and the banners as vector pictures, with no blurred
+// edge at any scale.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { serve } from './server.js';
@@ -74,22 +75,45 @@ function showsExactly(around, picture) {
   return least;
 }
 
+// A picture's own pixels, at its natural size: { width, height, data } with RGBA bytes.
+async function imagePixels(page, selector) {
+  const { width, height, base64 } = await page.$eval(selector, (img) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = img.naturalWidth;
+    canvas.height = img.naturalHeight;
+    const context = canvas.getContext('2d');
+    context.drawImage(img, 0, 0);
+    const bytes = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
+  });
+  return { width, height, data: Buffer.from(base64, 'base64') };
+}
+
+// At a ratio of 1 or 2 the page shows the drawn 1x or 2x picture; at any other
+// the module's own drawing at the ratio, over it. Either way: a picture of
+// exactly round(85 k) device pixels in a box of as many, shown pixel for pixel.
 async function checkAnswerPictures(page, k) {
   const side = Math.round(85 * k);
+  const drawnFits = k === 1 || k === 2;
   for (const name of ANSWERS) {
-    const selector = `button[data-name="${name}"] canvas`;
+    const button = `button[data-name="${name}"]`;
+    const canvasHidden = await page.$eval(`${button} canvas`, (el) => el.hidden);
+    assert.equal(canvasHidden, drawnFits, `${name}: the module's picture ${canvasHidden ? 'hidden' : 'shown'} at ${k}`);
+    const selector = drawnFits ? `${button} img` : `${button} canvas`;
+    const picture = drawnFits ? await imagePixels(page, selector) : await canvasPixels(page, selector);
+    assert.equal(picture.width, side, `${name}: ${picture.width} pixels wide at ${k} device pixels a form pixel`);
+    assert.equal(picture.height, side);
     const box = await page.$eval(selector, (el) => {
       const r = el.getBoundingClientRect();
       return { width: r.width * devicePixelRatio, height: r.height * devicePixelRatio };
     });
-    // The picture's backing store is its box, device pixel for device pixel.
-    const picture = await canvasPixels(page, selector);
-    assert.equal(picture.width, side, `${name}: drawn ${picture.width} pixels wide at ${k} device pixels a form pixel`);
-    assert.equal(picture.height, side);
-    // (within the engine's layout unit, 1/64 of a CSS pixel: Chromium, with its
-    // pixel ratio emulated, lays out in CSS pixels, so that 319 device pixels at
-    // a ratio of 3 come out as 318.98; at a real ratio it lays out in device
-    // pixels, and the box is exact)
+    // The box holds the picture device pixel for device pixel (within the
+    // engine's layout unit, 1/64 of a CSS pixel: Chromium, with its pixel ratio
+    // emulated, lays out in CSS pixels, so that 319 device pixels at a ratio
+    // of 3 come out as 318.98; at a real ratio it lays out in device pixels,
+    // and the box is exact).
     const unit = (await page.evaluate(() => devicePixelRatio)) / 64;
     assert.ok(Math.abs(box.width - side) <= unit && Math.abs(box.height - side) <= unit,
       `${name}: a ${box.width} x ${box.height} box for ${side} pixels`);
@@ -133,7 +157,9 @@ for (const engine of ENGINES) {
     after(async () => { await browser?.close(); });
 
     test('the answer pictures and the banners are sharp at every scale', { timeout: 90000 }, async () => {
-      const page = await openPage(browser, server.url, { dpr: 1 });
+      // Each change of ratio may switch a picture between 1x and 2x while the
+      // other is still coming: the engine then drops that request, as it should.
+      const page = await openPage(browser, server.url, { dpr: 1, allowFailures: ['/pictures/answer-'] });
       try {
         // Whole and fractional scales, the form's and the screen's, changed while the page is open.
         for (const [dpr, scale] of [[1, 1], [2, 1], [1, 1.5], [1.5, 1], [2, 2.4], [3, 1.25], [1, 1]]) {

@@ -32,6 +32,17 @@
     return pictures ? pictures[name] : 'pictures/' + name + '.svg';
   }
 
+  // An answer picture at 1x, or at 2x wherever a form pixel covers more than one device pixel.
+  function answerUrl(name, k) {
+    const key = name + (k > 1 ? '@2x' : '');
+    return pictures ? pictures[key] : 'pictures/' + key + '.png';
+  }
+
+  // Asks for a picture only when its address changes, not on every resize.
+  function show(img, url) {
+    if (img.getAttribute('src') !== url) img.src = url;
+  }
+
   let module = null;
   let form = null;       // the form's description
   const elements = [];   // by control number
@@ -47,8 +58,18 @@
   let boardQueue = null;
   const board = (paint) => (...args) => (boardQueue ? boardQueue.push(() => paint(...args)) : paint(...args));
 
-  // What the module asks of the controls and the board.
+  let pictureContext = null;  // the answer picture being painted
+  let pictureFillColour = -1;
+
+  // What the module asks of the controls, the board and the answer pictures.
   const ui = {
+    pictureFill(x, y, width, height, fill) {
+      if (fill !== pictureFillColour) {  // the graph's many rows share one colour
+        pictureFillColour = fill;
+        pictureContext.fillStyle = colour(fill);
+      }
+      pictureContext.fillRect(x, y, width, height);
+    },
     caption(control, text) {
       const el = elements[control];
       el.firstChild ? (el.firstChild.data = text) : el.append(text);
@@ -132,11 +153,16 @@
           el = document.createElement('button');
           el.type = 'button';
           if (c.kind === 'pictureButton') {
-            // The module draws the answer picture into it at the screen's resolution.
-            const picture = document.createElement('canvas');
-            picture.setAttribute('aria-hidden', 'true');
-            picture.width = picture.height = 0;
-            el.append(picture);
+            // The answer picture: drawn at 1x and 2x, and drawn by the module
+            // at the screen's resolution where it needs another.
+            const img = document.createElement('img');
+            img.alt = '';
+            img.draggable = false;
+            const drawn = document.createElement('canvas');
+            drawn.setAttribute('aria-hidden', 'true');
+            drawn.width = drawn.height = 0;
+            drawn.hidden = true;
+            el.append(img, drawn);
           } else {
             el.append(c.caption);
           }
@@ -255,36 +281,55 @@
       }
       if (c.font) el.style.fontSize = c.font * scale + 'px';
       if (c.kind === 'pictureButton') {
-        const picture = el.firstChild;
         const side = css(c.pictureSize);
         // Centred, on whole device pixels: half the slack, rounded down.
         const at = Math.floor(((css(x + w) - css(x) - side) * dpr) / 2) / dpr;
-        Object.assign(picture.style, { width: side + 'px', height: side + 'px', left: at + 'px', top: at + 'px' });
+        for (const picture of el.children) {
+          Object.assign(picture.style, { width: side + 'px', height: side + 'px', left: at + 'px', top: at + 'px' });
+        }
+        show(el.firstChild, answerUrl(c.picture, k));
       }
     }
     if (k !== ratio) {
       ratio = k;
       if (started) {
         module._ravelto_set_ratio(k);
-        paintPictures();
+        if (!boardQueue) paintPictures();
       }
     }
   }
 
-  // Has the module draw each answer picture at round(side · k) device pixels,
-  // exactly the picture's box, so it is never resampled.
+  // Where the drawn pictures do not fit the screen device pixel for device pixel
+  // (at any ratio but 1 and 2), has the module draw each answer picture at
+  // round(side · k) device pixels, exactly the picture's box, over the drawn one.
   function paintPictures() {
+    let tile = null;
     for (const c of form.controls) {
       if (c.kind !== 'pictureButton') continue;
-      const picture = elements[c.id].firstChild;
+      const picture = elements[c.id].lastChild;
+      picture.hidden = ratio === 1 || ratio === 2;
       const side = Math.round(c.pictureSize * ratio);
-      if (picture.width === side) continue;
-      const at = module._ravelto_answer_picture(c.id, side);
-      if (!at) continue;
+      if (picture.hidden || picture.width === side) continue;
       picture.width = picture.height = side;
-      const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, at, side * side * 4);
-      picture.getContext('2d').putImageData(new ImageData(pixels, side, side), 0, 0);
+      pictureContext = picture.getContext('2d', { alpha: false });
+      tile = tile || groundTile();
+      pictureContext.fillStyle = pictureContext.createPattern(tile, 'repeat');
+      pictureContext.fillRect(0, 0, side, side);
+      pictureFillColour = -1;
+      module._ravelto_answer_picture(c.id, side);
+      pictureContext = null;
     }
+  }
+
+  // The pictures' dithered ground, device pixel for device pixel, to repeat across them.
+  function groundTile() {
+    const size = 128;
+    const at = module._ravelto_ground_tile(size);
+    const tile = document.createElement('canvas');
+    tile.width = tile.height = size;
+    const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, at, size * size * 4);
+    tile.getContext('2d').putImageData(new ImageData(pixels, size, size), 0, 0);
+    return tile;
   }
 
   // Lays out anew when the viewport or the screen's pixel ratio changes (zoom, another screen).
@@ -311,13 +356,15 @@
     module = m;
     boardQueue = [];
     module._ravelto_start(ratio);
-    paintPictures();
     started = true;
     formEl.classList.add('ready');
+    // The board's painting and the pictures at the screen's own resolution come
+    // a frame after the form: the drawn pictures stand in for that frame.
     requestAnimationFrame(() => setTimeout(() => {
       const queued = boardQueue;
       boardQueue = null;
       queued.forEach((paint) => paint());
+      paintPictures();
       formEl.classList.add('painted');
     }));
     window.ravelto = { module, layout };  // for the page's tests

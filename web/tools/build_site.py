@@ -4,7 +4,7 @@
 site/ gets the page (its style, its script and the module's script inline),
 the module's WebAssembly, the font subset (only the characters the program
 draws, under a name of its own, with the font's licence), the banners (vector
-pictures) and the icons (recompressed), the web app manifest and the service
+pictures), the answer pictures and the icons (recompressed), the web app manifest and the service
 worker with the list of files it keeps. The one-file page gets the same with
 everything inlined, for use from file:// without a server.
 """
@@ -77,10 +77,22 @@ def licence_text(copyright_file):
     return head + "\n".join(out).strip() + "\n"
 
 
-def early_pictures(names):
-    """Asks for the banners from the page's head, so they load beside the module
-    instead of after it; being vector pictures, one file serves every scale."""
-    return "\n".join(f'<link rel="preload" href="pictures/{name}.svg" as="image">' for name in names)
+def early_pictures(width, height, banners, answers):
+    """Asks for the form's pictures from the page's head, so they load beside
+    the module instead of after it: the banners (vector pictures, one file for
+    every scale) and the answer pictures at the resolution the page will pick
+    (app.js: 2x above one device pixel per form pixel)."""
+    links = "\n".join(f'<link rel="preload" href="pictures/{name}.svg" as="image">' for name in banners)
+    return links + "\n" + (
+        "<script>(function () {\n"
+        f"  var k = Math.max(1, Math.min(innerWidth / {width}, innerHeight / {height})) * (devicePixelRatio || 1);\n"
+        f"  {json.dumps(answers)}.forEach(function (name) {{\n"
+        "    var link = document.createElement('link');\n"
+        "    link.rel = 'preload'; link.as = 'image';\n"
+        "    link.href = 'pictures/' + name + (k > 1 ? '@2x' : '') + '.png';\n"
+        "    document.head.appendChild(link);\n"
+        "  });\n"
+        "})();</script>")
 
 
 def script(code):
@@ -124,8 +136,8 @@ def main():
     printed = subprocess.run(list(a.print_page), check=True, capture_output=True, text=True).stdout
     text, form_json = printed.split("\n")[:2]
     form = json.loads(form_json)
-    # The banners; the module draws the answer pictures itself.
-    picture_names = [c["picture"] for c in form["controls"] if c["kind"] == "picture"]
+    banners = [c["picture"] for c in form["controls"] if c["kind"] == "picture"]
+    answers = [c["picture"] for c in form["controls"] if c["kind"] == "pictureButton"]
     chars = "".join(sorted(set(text)))
     subset_font(a.font, chars, site / FONT_FILE)
     (site / LICENCE_FILE).write_text(licence_text(a.licence), encoding="utf-8")
@@ -158,7 +170,7 @@ def main():
                  .replace("<!--font-preload-->",
                           f'<link rel="preload" href="{FONT_FILE}" as="font" type="font/woff2" crossorigin>\n'
                           '<link rel="preload" href="ravelto.wasm" as="fetch" type="application/wasm" crossorigin>\n'
-                          + early_pictures(picture_names))
+                          + early_pictures(form["width"], form["height"], banners, answers))
                  .replace("<!--scripts-->", "\n".join([
                      description(form), script(module.read_text(encoding="utf-8")), script(app)])))
     (site / "index.html").write_text(site_html, encoding="utf-8")
