@@ -1,8 +1,8 @@
 #include "AnswerPicture.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <algorithm>
 
 namespace AnswerPicture {
 namespace {

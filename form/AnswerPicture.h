@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,6 +12,8 @@
 namespace AnswerPicture {
 
 enum class Answer { Rising, Falling, HyperbolaOddQuadrants, HyperbolaEvenQuadrants };
+inline constexpr std::array<Answer, 4> kAnswers = {
+    Answer::Rising, Answer::Falling, Answer::HyperbolaOddQuadrants, Answer::HyperbolaEvenQuadrants};
 
 // The design size: an answer picture is 85 x 85 pixels at 96 DPI.
 inline constexpr int kSide = 85;

@@ -11,8 +11,7 @@ namespace {
 constexpr std::uint32_t kFrame = 0x666666;
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kRed = 0xFF0000;
-constexpr Answer kAnswers[] = {Answer::Rising, Answer::Falling, Answer::HyperbolaOddQuadrants,
-                               Answer::HyperbolaEvenQuadrants};
+using AnswerPicture::kAnswers;
 
 struct Picture {
     int side;

@@ -46,6 +46,22 @@ async function assertMessage(page, message) {
   assert.ok(box.width > 0 && box.height > 0);
 }
 
+// Serves `root`, opens the page with `options` (it is not to start), and checks
+// that it shows `message` and nothing goes wrong beyond what `options` allows;
+// `also(page)` checks more before the page closes.
+async function showsMessage(browser, root, message, options, also = async () => {}) {
+  const server = await serve(root);
+  try {
+    const page = await openPage(browser, server.url, { ready: false, ...options });
+    await assertMessage(page, message);
+    await also(page);
+    assertClean(page);
+    await closePage(page);
+  } finally {
+    await server.close();
+  }
+}
+
 let site;
 before(() => {
   site = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-faults-'));
@@ -65,52 +81,27 @@ for (const engine of ENGINES) {
 
     for (const [i, f] of FAULTS.entries()) {
       test(`when the module's WebAssembly ${f.name} the page says it could not load`, { timeout: 60000 }, async () => {
-        const server = await serve(path.join(site, String(i)));
-        try {
-          // The faulty file's own failed load is expected; nothing else may fail.
-          const page = await openPage(browser, server.url, { ready: false, allowFailures: [`/${WASM}`] });
-          await assertMessage(page, 'message-failed');
-          assertClean(page);
-          await closePage(page);
-        } finally {
-          await server.close();
-        }
+        // The faulty file's own failed load is expected; nothing else may fail.
+        await showsMessage(browser, path.join(site, String(i)), 'message-failed', { allowFailures: [`/${WASM}`] });
       });
     }
 
     test('when the network drops the WebAssembly the page says it could not load', { timeout: 60000 }, async () => {
-      const server = await serve(SITE);
-      try {
-        const page = await openPage(browser, server.url, {
-          ready: false,
-          allowFailures: [`/${WASM}`],
-          beforeLoad: async (p) => {
-            await p.setRequestInterception(true);
-            p.on('request', (r) => (r.url().endsWith(`/${WASM}`) ? r.abort('connectionreset') : r.continue()));
-          },
-        });
-        await assertMessage(page, 'message-failed');
-        assertClean(page);
-        await closePage(page);
-      } finally {
-        await server.close();
-      }
+      await showsMessage(browser, SITE, 'message-failed', {
+        allowFailures: [`/${WASM}`],
+        beforeLoad: async (p) => {
+          await p.setRequestInterception(true);
+          p.on('request', (r) => (r.url().endsWith(`/${WASM}`) ? r.abort('connectionreset') : r.continue()));
+        },
+      });
     });
 
     test('a browser without WebAssembly is told so', { timeout: 60000 }, async () => {
-      const server = await serve(SITE);
-      try {
-        const page = await openPage(browser, server.url, {
-          ready: false,
-          beforeLoad: (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }),
-        });
-        await assertMessage(page, 'message-nowasm');
+      await showsMessage(browser, SITE, 'message-nowasm', {
+        beforeLoad: (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }),
+      }, async (page) => {
         assert.equal(await page.evaluate(() => typeof WebAssembly), 'undefined');
-        assertClean(page);
-        await closePage(page);
-      } finally {
-        await server.close();
-      }
+      });
     });
   });
 }

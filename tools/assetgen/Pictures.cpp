@@ -74,7 +74,7 @@ void Plate(QImage& image, int bevel)
 }
 
 // The lettering's outline at `scale`, and the shift that centres it on the banner.
-QPainterPath Lettering(const BannerStyle& style, int scale, QPointF* centring)
+QPainterPath LetteringPath(const BannerStyle& style, int scale, QPointF* centring)
 {
     QPainterPath path;
     path.addText(0, 0, Lettering(style.pixelSize * scale), style.text);
@@ -90,7 +90,7 @@ QImage Banner(const BannerStyle& style, int scale)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QPointF centring;
-    const QPainterPath path = Lettering(style, scale, &centring);
+    const QPainterPath path = LetteringPath(style, scale, &centring);
     p.translate(centring);
     p.setPen(Qt::NoPen);
     p.setBrush(style.shadow);
@@ -155,7 +155,7 @@ QByteArray BannerSvg(const BannerStyle& style)
     svg += "<path fill=\"" + Colour(kBevelDark) + "\" d=\"M" + w + " 0V" + h + "H0L" + b + ' ' + hb + "H" +
            wb + "V" + b + "Z\"/>\n";
     QPointF centring;
-    const QPainterPath lettering = Lettering(style, 1, &centring);
+    const QPainterPath lettering = LetteringPath(style, 1, &centring);
     svg += "</g>\n<defs><path id=\"lettering\" d=\"" + PathData(lettering.translated(centring)) +
            "\"/></defs>\n";
     svg += "<use href=\"#lettering\" x=\"1\" y=\"1\" fill=\"" + Colour(style.shadow) + "\"/>\n";
@@ -213,11 +213,9 @@ QImage Icon(int size)
 std::vector<Asset> All()
 {
     std::vector<Asset> assets;
-    const Answer answers[] = {Answer::Rising, Answer::Falling, Answer::HyperbolaOddQuadrants,
-                              Answer::HyperbolaEvenQuadrants};
     for (int scale : {1, 2}) {
         const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png");
-        for (Answer a : answers) {
+        for (Answer a : AnswerPicture::kAnswers) {
             const std::string_view name = AnswerPicture::Name(a);
             assets.push_back({QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())) + suffix,
                               Encode(AnswerPicture(a, scale))});

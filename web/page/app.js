@@ -32,9 +32,12 @@
     return pictures ? pictures[name] : 'pictures/' + name + '.svg';
   }
 
-  // An answer picture at 1x, or at 2x wherever a form pixel covers more than one device pixel.
+  // The answer pictures are drawn at 1x, and at 2x for wherever a form pixel
+  // covers more than one device pixel.
+  const drawnScale = (k) => (k > 1 ? 2 : 1);
+
   function answerUrl(name, k) {
-    const key = name + (k > 1 ? '@2x' : '');
+    const key = name + (drawnScale(k) === 2 ? '@2x' : '');
     return pictures ? pictures[key] : 'pictures/' + key + '.png';
   }
 
@@ -60,6 +63,7 @@
 
   let pictureContext = null;  // the answer picture being painted
   let pictureFillColour = -1;
+  let groundTile = null;      // made once, by the module, when first wanted
 
   // What the module asks of the controls, the board and the answer pictures.
   const ui = {
@@ -303,17 +307,16 @@
   // (at any ratio but 1 and 2), has the module draw each answer picture at
   // round(side · k) device pixels, exactly the picture's box, over the drawn one.
   function paintPictures() {
-    let tile = null;
     for (const c of form.controls) {
       if (c.kind !== 'pictureButton') continue;
       const picture = elements[c.id].lastChild;
-      picture.hidden = ratio === 1 || ratio === 2;
+      picture.hidden = ratio === drawnScale(ratio);
       const side = Math.round(c.pictureSize * ratio);
       if (picture.hidden || picture.width === side) continue;
       picture.width = picture.height = side;
       pictureContext = picture.getContext('2d', { alpha: false });
-      tile = tile || groundTile();
-      pictureContext.fillStyle = pictureContext.createPattern(tile, 'repeat');
+      groundTile = groundTile || makeGroundTile();
+      pictureContext.fillStyle = pictureContext.createPattern(groundTile, 'repeat');
       pictureContext.fillRect(0, 0, side, side);
       pictureFillColour = -1;
       module._ravelto_answer_picture(c.id, side);
@@ -322,7 +325,7 @@
   }
 
   // The pictures' dithered ground, device pixel for device pixel, to repeat across them.
-  function groundTile() {
+  function makeGroundTile() {
     const size = 128;
     const at = module._ravelto_ground_tile(size);
     const tile = document.createElement('canvas');
