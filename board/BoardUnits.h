@@ -17,3 +17,10 @@ inline constexpr int kLatticeMin = -8;
 inline constexpr int kLatticeMax = 8;
 
 }  // namespace BoardUnits
+
+// A lattice point (X, Y) in board units.
+struct LatticePoint {
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const LatticePoint&, const LatticePoint&) = default;
+};

@@ -19,6 +19,10 @@ public:
     virtual void SetAccessibleName(Control control, std::string_view text) = 0;
     // The control's description for a screen reader; a change is announced.
     virtual void SetAccessibleDescription(Control control, std::string_view text) = 0;
+    // Whether Tab stops at the control (a control that takes the focus).
+    virtual void SetTabStop(Control control, bool stop) = 0;
+    // Moves the keyboard focus to the control, which is shown.
+    virtual void SetFocus(Control control) = 0;
     // The visibility last set.
     virtual bool IsVisible(Control control) const = 0;
     // The board `Picture1`.

@@ -38,6 +38,7 @@ void Quiz::Command1_Click()
     }
     DrawGrid(form_.Board());
     NewQuestion();
+    form_.SetFocus(Control::Command11);
 }
 
 void Quiz::InitFractionTable()
@@ -75,6 +76,9 @@ void Quiz::NewQuestion()
     form_.SetVisible(Control::Command14, true);
     form_.SetVisible(Control::Label9, false);
     form_.SetCaption(Control::Label10, Texts::kAskShape);
+    // The covered board takes no focus; its cursor waits at the origin.
+    form_.SetTabStop(Control::Picture1, false);
+    cursor_ = {};
 
     state_.kind = static_cast<std::int16_t>(Pick(4, 1));
     switch (state_.kind) {
@@ -155,7 +159,7 @@ void Quiz::DescribeBoard()
     const Speech::Stage stage = form_.IsVisible(Control::Command1)    ? Speech::Stage::Done
                                 : form_.IsVisible(Control::Command11) ? Speech::Stage::ShapeChoice
                                                                       : Speech::Stage::Marking;
-    std::string description = Speech::BoardDescription(stage, state_);
+    std::string description = Speech::BoardDescription(stage, state_, boardFocused_ ? &cursor_ : nullptr);
     if (description == boardDescription_) return;
     boardDescription_ = std::move(description);
     form_.SetAccessibleDescription(Control::Picture1, boardDescription_);
@@ -186,11 +190,13 @@ void Quiz::HideAnswerButtons()
     form_.SetVisible(Control::Command13, false);
     form_.SetVisible(Control::Command14, false);
     form_.SetVisible(Control::Label9, false);
+    form_.SetTabStop(Control::Picture1, true);
 }
 
 void Quiz::LineButtonClick(int button)
 {
-    if (IsRightPick(button)) {
+    const bool right = IsRightPick(button);
+    if (right) {
         HideAnswerButtons();
         form_.SetCaption(Control::Label10, Texts::kMarkThree);
     }
@@ -199,12 +205,15 @@ void Quiz::LineButtonClick(int button)
     }
     // The hint text is rewritten on every pick, even one that does not show it.
     form_.SetCaption(Control::Label9, Texts::kHintInverse);
+    // The focus follows the question onto the uncovered board.
+    if (right) form_.SetFocus(Control::Picture1);
     DescribeBoard();
 }
 
 void Quiz::HyperbolaButtonClick(int button)
 {
-    if (IsRightPick(button)) {
+    const bool right = IsRightPick(button);
+    if (right) {
         HideAnswerButtons();
         form_.SetCaption(Control::Label10, Texts::kMarkFour);
     }
@@ -212,6 +221,7 @@ void Quiz::HyperbolaButtonClick(int button)
         form_.SetVisible(Control::Label9, true);
     }
     form_.SetCaption(Control::Label9, Texts::kHintDirect);
+    if (right) form_.SetFocus(Control::Picture1);
     DescribeBoard();
 }
 
@@ -288,9 +298,48 @@ void Quiz::Picture1_MouseDown(int /*button*/, int /*shift*/, float x, float y)
     DescribeBoard();
 }
 
+void Quiz::Picture1_KeyDown(BoardKey key)
+{
+    if (form_.IsVisible(Control::Command11) || form_.IsVisible(Control::Command1)) {
+        return;  // covered, or the question is done: as a click there, nothing
+    }
+    if (key == BoardKey::Press) {
+        Picture1_MouseDown(kLeftButton, 0, static_cast<float>(cursor_.X), static_cast<float>(cursor_.Y));
+        return;
+    }
+    // Up is the learner's +y, which is the board's -y.
+    LatticePoint to = cursor_;
+    switch (key) {
+    case BoardKey::Left: --to.X; break;
+    case BoardKey::Right: ++to.X; break;
+    case BoardKey::Up: --to.Y; break;
+    case BoardKey::Down: ++to.Y; break;
+    default: to = {}; break;  // Home
+    }
+    const auto inside = [](int v) { return v >= BoardUnits::kLatticeMin && v <= BoardUnits::kLatticeMax; };
+    if (to == cursor_ || !inside(to.X) || !inside(to.Y)) return;  // at the edge: nothing changes
+    cursor_ = to;
+    DescribeBoard();
+}
+
+void Quiz::Picture1_GotFocus()
+{
+    boardFocused_ = true;
+    DescribeBoard();
+}
+
+void Quiz::Picture1_LostFocus()
+{
+    boardFocused_ = false;
+    DescribeBoard();
+}
+
+bool Quiz::CursorShown() const { return boardFocused_ && !form_.IsVisible(Control::Command11); }
+
 void Quiz::ShowAnswerGraph()
 {
     DrawAnswerGraph(form_.Board(), state_.kind, state_.coefficient, state_.denominator);
     form_.SetVisible(Control::Command1, true);
     form_.SetCaption(Control::Label10, Texts::kDone);
+    form_.SetFocus(Control::Command1);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "../board/BoardUnits.h"
 #include "Control.h"
 #include "QuizState.h"
 
@@ -11,6 +12,10 @@ class RandomSource;
 
 // Mouse buttons as the board reports them; any of them marks.
 enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+
+// Keys the focused board takes, for learners without a pointer: the arrows
+// (in the learner's sense, up is +y), Home, and Space or Enter as a press.
+enum class BoardKey { Left, Right, Up, Down, Home, Press };
 
 // The quiz: its state and the handlers of the window's events. It knows the
 // window only through FormControls and draws only through the board canvas.
@@ -31,6 +36,13 @@ public:
     void Click(Control control);
     // Point marking at (x, y) in board units; `button` and `shift` are not looked at.
     void Picture1_MouseDown(int button, int shift, float x, float y);
+    // A key on the focused board: the arrows move the lattice cursor one step, stopping at the
+    // edge; Home brings it to the origin; Press is a click at the cursor. Nothing while the answer
+    // buttons cover the board or the question is done.
+    void Picture1_KeyDown(BoardKey key);
+    // The board took or lost the keyboard focus: its description speaks of the cursor while it has it.
+    void Picture1_GotFocus();
+    void Picture1_LostFocus();
 
     // Counts and shows the next question and draws its kind and numbers with three draws.
     void NewQuestion();
@@ -47,6 +59,10 @@ public:
     bool IsRightPick(int button) const;
 
     const QuizState& State() const { return state_; }
+    // The lattice cursor, in board units; the origin at each new question.
+    LatticePoint Cursor() const { return cursor_; }
+    // True while the board has the focus and is uncovered: the cursor can be shown.
+    bool CursorShown() const;
 
 private:
     // floor(m * r) + b for a fresh draw r.
@@ -60,6 +76,8 @@ private:
 
     QuizState state_;
     std::string boardDescription_;  // as last told
+    LatticePoint cursor_;
+    bool boardFocused_ = false;
     FormControls& form_;
     RandomSource& random_;
 };

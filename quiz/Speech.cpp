@@ -15,6 +15,8 @@ constexpr std::string_view kNoMarks = "印なし";
 constexpr std::string_view kNeeded = "あと";
 constexpr std::string_view kNeededUnit = "つ";
 constexpr std::string_view kGraphDrawn = "答えのグラフが描かれた";
+constexpr std::string_view kCursor = "カーソル ";
+constexpr std::string_view kCursorMarked = "、印あり";
 
 std::string Magnitude(int value) { return std::to_string(value < 0 ? -value : value); }
 
@@ -23,6 +25,9 @@ std::string Coordinate(int value)
 {
     return value < 0 ? std::string(Texts::kMinus) + std::to_string(-value) : std::to_string(value);
 }
+
+// The learner's point (X, -Y) of the board point (X, Y): "(2, －4)".
+std::string LearnersPoint(int X, int Y) { return "(" + Coordinate(X) + ", " + Coordinate(-Y) + ")"; }
 
 }  // namespace
 
@@ -55,9 +60,16 @@ std::string SpokenEquation(const QuizState& s)
     return out + term;
 }
 
-std::string BoardDescription(Stage stage, const QuizState& s)
+std::string BoardDescription(Stage stage, const QuizState& s, const LatticePoint* cursor)
 {
     if (stage == Stage::ShapeChoice) return std::string(kCovered);
+
+    std::string lead;
+    if (cursor) {
+        lead = std::string(kCursor) + LearnersPoint(cursor->X, cursor->Y);
+        if (s.marks[cursor->X + 8][cursor->Y + 8] == 1) lead += kCursorMarked;
+        lead += "。";
+    }
 
     std::string points;
     int count = 0;
@@ -66,10 +78,10 @@ std::string BoardDescription(Stage stage, const QuizState& s)
         for (int X = -8; X <= 8; ++X) {
             if (s.marks[X + 8][Y + 8] != 1) continue;
             if (count++ > 0) points += "、";
-            points.append("(").append(Coordinate(X)).append(", ").append(Coordinate(-Y)).append(")");
+            points += LearnersPoint(X, Y);
         }
     }
-    std::string out = count == 0 ? std::string(kNoMarks) : std::string(kMarks) + points;
+    std::string out = lead + (count == 0 ? std::string(kNoMarks) : std::string(kMarks) + points);
     if (stage == Stage::Done) return out + "。" + std::string(kGraphDrawn);
     const int needed = (s.kind == 4 ? 4 : 3) - count;
     return out + "。" + std::string(kNeeded) + std::to_string(needed) + std::string(kNeededUnit);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../board/BoardUnits.h"
 #include "QuizState.h"
 
 // What a screen reader says of the question and the board (UTF-8).
@@ -16,7 +17,8 @@ std::string SpokenEquation(const QuizState& state);
 // The board in the learner's terms: covered during shape choice; while marking,
 // the marked points in reading order (top row first, left to right) with the
 // learner's y upward, and how many are still needed; when done, that the
-// answer graph is drawn.
-std::string BoardDescription(Stage stage, const QuizState& state);
+// answer graph is drawn. With a `cursor` (the board has the focus) it begins
+// with the cursor's point and whether it is marked.
+std::string BoardDescription(Stage stage, const QuizState& state, const LatticePoint* cursor = nullptr);
 
 }  // namespace Speech

@@ -13,6 +13,8 @@ EM_JS(void, ui_accessible, (int control, int description, const char* text, int 
     Module.ui.accessible(control, description !== 0, UTF8ToString(text, length));
 });
 EM_JS(void, ui_visible, (int control, int visible), { Module.ui.visible(control, visible !== 0); });
+EM_JS(void, ui_tab_stop, (int control, int stop), { Module.ui.tabStop(control, stop !== 0); });
+EM_JS(void, ui_focus, (int control), { Module.ui.focus(control); });
 EM_JS(void, ui_reset, (int width, int height, int color), { Module.ui.reset(width, height, color); });
 EM_JS(void, ui_fill, (int color), { Module.ui.fill(color); });
 EM_JS(void, ui_fill_rect, (int x, int y, int width, int height, int color), {
@@ -53,6 +55,10 @@ void WebForm::SetAccessibleDescription(Control control, std::string_view text)
 {
     ui_accessible(static_cast<int>(control), 1, text.data(), static_cast<int>(text.size()));
 }
+
+void WebForm::SetTabStop(Control control, bool stop) { ui_tab_stop(static_cast<int>(control), stop ? 1 : 0); }
+
+void WebForm::SetFocus(Control control) { ui_focus(static_cast<int>(control)); }
 
 bool WebForm::IsVisible(Control control) const { return visible_[static_cast<int>(control)]; }
 

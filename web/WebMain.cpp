@@ -2,12 +2,14 @@
 // entry points the page's script calls to start it and hand it the learner's input.
 #include <emscripten.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "WebForm.h"
 #include "board/BoardPixels.h"
+#include "board/CursorRing.h"
 #include "form/AnswerPicture.h"
 #include "form/FormDescription.h"
 #include "quiz/ClockRandomSource.h"
@@ -59,6 +61,41 @@ EMSCRIPTEN_KEEPALIVE void ravelto_mouse_down(int domButton, int shift, double x,
                                         : 0;
     const BoardPixels::Point units = BoardPixels::ToUnits({x, y});
     app->quiz.Picture1_MouseDown(button, shift, static_cast<float>(units.x), static_cast<float>(units.y));
+}
+
+// A key on the focused board, by its number in BoardKey (arrows left, right,
+// up, down, then Home, then Space or Enter as a press).
+EMSCRIPTEN_KEEPALIVE void ravelto_key(int key)
+{
+    if (key < 0 || key > static_cast<int>(BoardKey::Press)) return;
+    app->quiz.Picture1_KeyDown(static_cast<BoardKey>(key));
+}
+
+// The board took (1) or lost (0) the keyboard focus.
+EMSCRIPTEN_KEEPALIVE void ravelto_board_focus(int focused)
+{
+    if (focused) {
+        app->quiz.Picture1_GotFocus();
+    } else {
+        app->quiz.Picture1_LostFocus();
+    }
+}
+
+// The cursor's ring at `ratio` device pixels per form pixel, as four rectangles
+// of x, y, width, height in device pixels from the board's top left; null when
+// the cursor is not to be shown. The numbers stay until the next call.
+EMSCRIPTEN_KEEPALIVE const int* ravelto_cursor_ring(double ratio)
+{
+    static std::array<int, 16> out;
+    if (!app->quiz.CursorShown()) return nullptr;
+    std::size_t i = 0;
+    for (const CursorRing::Bar& bar : CursorRing::Bars(app->quiz.Cursor(), ratio)) {
+        out[i++] = bar.x;
+        out[i++] = bar.y;
+        out[i++] = bar.width;
+        out[i++] = bar.height;
+    }
+    return out.data();
 }
 
 // Paints the answer picture of push button `control` on the picture canvas the

@@ -1,10 +1,12 @@
 #include "BoardWidget.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "BoardTransform.h"
-#include "quiz/Quiz.h"
+#include "board/CursorRing.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ BoardWidget::BoardWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    qApp->installEventFilter(this);
 }
 
 void BoardWidget::Cls()
@@ -70,11 +73,81 @@ void BoardWidget::Ellipse(double cx, double cy, double rx, double ry, double pen
     painter.drawEllipse(QPointF(cx, cy), rx, ry);
 }
 
+void BoardWidget::Detach()
+{
+    mouseDown_ = {};
+    keyDown_ = {};
+    focusChanged_ = {};
+    cursor_ = {};
+}
+
+bool BoardWidget::RingShown() const { return keyboardInUse_ && hasFocus() && cursor_ && cursor_(); }
+
 void BoardWidget::paintEvent(QPaintEvent*)
 {
     board_.SetRatio(devicePixelRatioF());
     QPainter painter(this);
     painter.drawImage(QRectF(0, 0, width(), height()), image_, QRectF(image_.rect()));
+    if (!RingShown()) return;
+    // Over the image, in whole device pixels.
+    const qreal ratio = devicePixelRatioF();
+    painter.scale(1 / ratio, 1 / ratio);
+    for (const CursorRing::Bar& bar : CursorRing::Bars(*cursor_(), ratio)) {
+        painter.fillRect(QRect(bar.x, bar.y, bar.width, bar.height), ToQColor(CursorRing::kColour));
+    }
+}
+
+void BoardWidget::keyPressEvent(QKeyEvent* event)
+{
+    std::optional<BoardKey> key;
+    switch (event->key()) {
+    case Qt::Key_Left: key = BoardKey::Left; break;
+    case Qt::Key_Right: key = BoardKey::Right; break;
+    case Qt::Key_Up: key = BoardKey::Up; break;
+    case Qt::Key_Down: key = BoardKey::Down; break;
+    case Qt::Key_Home: key = BoardKey::Home; break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = BoardKey::Press; break;
+    default: break;
+    }
+    if (!key || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (keyDown_) keyDown_(*key);
+    update();
+}
+
+void BoardWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (focusChanged_) focusChanged_(true);
+    update();
+}
+
+void BoardWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    if (focusChanged_) focusChanged_(false);
+    update();
+}
+
+bool BoardWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    bool keyboard = keyboardInUse_;
+    switch (event->type()) {
+    case QEvent::KeyPress: keyboard = true; break;
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress: keyboard = false; break;
+    default: break;
+    }
+    if (keyboard != keyboardInUse_) {
+        keyboardInUse_ = keyboard;
+        if (hasFocus()) update();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BoardWidget::mousePressEvent(QMouseEvent* event)

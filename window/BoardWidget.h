@@ -3,23 +3,40 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "board/BoardCanvas.h"
 #include "board/BoardRaster.h"
 #include "board/RetainedBoard.h"
+#include "quiz/Quiz.h"
 
 // The board: a square that keeps what is drawn on it until Cls. Every drawing
 // operation goes at once into an image at the screen's device resolution;
 // painting only copies that image. The image is drawn anew, crisp, when the
-// device pixel ratio changes.
+// device pixel ratio changes. While it has the focus and the keyboard is in use,
+// a ring over the image shows the keyboard's lattice cursor.
 class BoardWidget final : public QWidget, public BoardCanvas, private BoardRaster {
 public:
     // Called on every press of a mouse button with the button, the shift state and x, y in board units.
     using MouseDownHandler = std::function<void(int button, int shift, float x, float y)>;
 
+    // Called on the board's keys: arrows, Home, Space and Enter.
+    using KeyDownHandler = std::function<void(BoardKey key)>;
+    // Called when the board takes (true) or loses (false) the keyboard focus.
+    using FocusHandler = std::function<void(bool focused)>;
+    // The lattice point to ring, when the cursor can be shown.
+    using CursorSource = std::function<std::optional<LatticePoint>()>;
+
     explicit BoardWidget(QWidget* parent = nullptr);
 
     void SetMouseDownHandler(MouseDownHandler handler) { mouseDown_ = std::move(handler); }
+    void SetKeyDownHandler(KeyDownHandler handler) { keyDown_ = std::move(handler); }
+    void SetFocusHandler(FocusHandler handler) { focusChanged_ = std::move(handler); }
+    void SetCursorSource(CursorSource source) { cursor_ = std::move(source); }
+    // Drops every handler and the cursor's source: the board calls out no more.
+    void Detach();
+    // True while the cursor's ring is painted over the board.
+    bool RingShown() const;
 
     void Cls() override;
     void Line(float x1, float y1, float x2, float y2) override;
@@ -35,6 +52,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Follows whether the learner's last input anywhere was a key or a pointer.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Reset(int width, int height, Rgb color) override;
@@ -46,4 +68,8 @@ private:
     QImage image_;
     RetainedBoard board_{*this};
     MouseDownHandler mouseDown_;
+    KeyDownHandler keyDown_;
+    FocusHandler focusChanged_;
+    CursorSource cursor_;
+    bool keyboardInUse_ = false;
 };

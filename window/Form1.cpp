@@ -72,7 +72,11 @@ Form1::Form1(RandomSource& random, QWidget* parent)
     quiz_.Form1_Load();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The board outlives the quiz while the window takes its controls down: it must not call back.
+    picture1_->Detach();
+}
 
 QWidget* Form1::BuildControl(const ControlSpec& entry)
 {
@@ -107,6 +111,18 @@ QWidget* Form1::BuildControl(const ControlSpec& entry)
         picture1_ = new BoardWidget(this);
         picture1_->SetMouseDownHandler([this](int button, int shift, float x, float y) {
             quiz_.Picture1_MouseDown(button, shift, x, y);
+        });
+        picture1_->SetKeyDownHandler([this](BoardKey key) { quiz_.Picture1_KeyDown(key); });
+        picture1_->SetFocusHandler([this](bool focused) {
+            if (focused) {
+                quiz_.Picture1_GotFocus();
+            } else {
+                quiz_.Picture1_LostFocus();
+            }
+        });
+        picture1_->SetCursorSource([this]() -> std::optional<LatticePoint> {
+            if (!quiz_.CursorShown()) return std::nullopt;
+            return quiz_.Cursor();
         });
         return picture1_;
     }
@@ -168,7 +184,20 @@ void Form1::SetCaption(Control control, std::string_view text)
     }
 }
 
-void Form1::SetVisible(Control control, bool visible) { Widget(control)->setVisible(visible); }
+void Form1::SetVisible(Control control, bool visible)
+{
+    QWidget* widget = Widget(control);
+    // A hidden control gives up the focus without passing it on: the quiz says where it goes next.
+    if (!visible && widget->hasFocus()) widget->clearFocus();
+    widget->setVisible(visible);
+}
+
+void Form1::SetTabStop(Control control, bool stop)
+{
+    Widget(control)->setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void Form1::SetFocus(Control control) { Widget(control)->setFocus(Qt::OtherFocusReason); }
 
 // The toolkit tells assistive technology of each change (NameChanged, DescriptionChanged).
 void Form1::SetAccessibleName(Control control, std::string_view text)

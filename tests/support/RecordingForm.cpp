@@ -1,5 +1,7 @@
 #include "RecordingForm.h"
 
+#include <gtest/gtest.h>
+
 #include <charconv>
 
 #include "form/FormDescription.h"
@@ -40,7 +42,19 @@ void RecordingForm::SetCaption(Control control, std::string_view text)
 void RecordingForm::SetVisible(Control control, bool visible)
 {
     visible_[control] = visible;
+    if (!visible && focused == control) focused.reset();  // a hidden control loses the focus
     log.push_back("Visible " + Name(control) + (visible ? " 1" : " 0"));
+}
+
+void RecordingForm::SetTabStop(Control control, bool stop) { tabStop[control] = stop; }
+
+void RecordingForm::SetFocus(Control control)
+{
+    EXPECT_TRUE(visible_.at(control)) << "the focus moved to the hidden " << Name(control);
+    if (focused == control) return;
+    const std::optional<Control> from = focused;
+    focused = control;
+    if (focusMoved) focusMoved(from, control);
 }
 
 void RecordingForm::SetAccessibleName(Control control, std::string_view text)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ public:
     void SetVisible(Control control, bool visible) override;
     void SetAccessibleName(Control control, std::string_view text) override;
     void SetAccessibleDescription(Control control, std::string_view text) override;
+    void SetTabStop(Control control, bool stop) override;
+    void SetFocus(Control control) override;
     bool IsVisible(Control control) const override { return visible_.at(control); }
     BoardCanvas& Board() override { return *this; }
 
@@ -40,6 +44,12 @@ public:
     std::vector<std::string> spoken;
     // The board operations only, since the last Cls (Cls included).
     std::vector<std::string> boardSinceCls;
+
+    // Where the keyboard focus is, and whether Tab stops at a control, as last set.
+    std::optional<Control> focused;
+    std::map<Control, bool> tabStop;
+    // Called when the focus moves, as a toolkit tells the control that took or lost it.
+    std::function<void(std::optional<Control> from, Control to)> focusMoved;
 
     int drawWidth = 1;
     Rgb foreColor = kBlack;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "WindowFixture.h"
+#include "board/CursorRing.h"
 
 namespace {
 
@@ -93,23 +94,152 @@ TEST_F(Accessibility, EachRealChangeIsAnnouncedOnceAndNothingElse)
     EXPECT_EQ(ToldBy([this] { Pick(Control::Command13); }), V{"Name Label9 ～χは比例"});
     EXPECT_EQ(ToldBy([this] { Pick(Control::Command14); }), V{}) << "the same hint again";
     // The toolkit tells of the hint's new text although the pick hid it; a screen
-    // reader passes over objects that are not showing.
+    // reader passes over objects that are not showing. The right pick hands the
+    // focus to the board, whose description then begins with its cursor.
     EXPECT_EQ(ToldBy([this] { Pick(Control::Command12); }),
               (V{"Name Label10 ●座標を３つ指定せよ●", "Name Label9 χ分の は反比例",
-                 "Description Picture1 印なし。あと3つ"}));
+                 "Description Picture1 カーソル (0, 0)。印なし。あと3つ"}));
     EXPECT_EQ(ToldBy([this] { Press(WindowPixel(-1, -2)); }),
-              V{"Description Picture1 印：(－1, 2)。あと2つ"});
+              V{"Description Picture1 カーソル (0, 0)。印：(－1, 2)。あと2つ"});
     EXPECT_EQ(ToldBy([this] { Press(WindowPixel(3, 3)); }), V{}) << "a click off the graph is silent";
     EXPECT_EQ(ToldBy([this] { Press(WindowPixel(1, 2)); }),
-              V{"Description Picture1 印：(－1, 2)、(1, －2)。あと1つ"});
+              V{"Description Picture1 カーソル (0, 0)。印：(－1, 2)、(1, －2)。あと1つ"});
+    // Done: the focus moves on to "出題", and the board speaks without a cursor.
     EXPECT_EQ(ToldBy([this] { Press(WindowPixel(0, 0)); }),
               (V{"Name Label10 ●OK!　次の問題だ！●",
                  "Description Picture1 印：(－1, 2)、(0, 0)、(1, －2)。答えのグラフが描かれた"}));
-    EXPECT_EQ(ToldBy([this] { Press(WindowPixel(2, 4)); }), V{}) << "the done stage ignores the board";
+    EXPECT_EQ(QApplication::focusWidget(), W(Control::Command1));
+    // A click on the board in the done stage marks nothing; it only takes the focus.
+    EXPECT_EQ(ToldBy([this] { Press(WindowPixel(2, 4)); }),
+              V{"Description Picture1 カーソル (0, 0)、印あり。印：(－1, 2)、(0, 0)、(1, "
+                "－2)。答えのグラフが描かれた"});
     EXPECT_EQ(ToldBy([this] { Press(W(Control::Command1)->geometry().center()); }),
-              (V{"Name Label1 第2問", "Name Label10 ●グラフの形はどれ？●", "Name Label4 ", "Name Label6 χ",
+              (V{"Description Picture1 印：(－1, 2)、(0, 0)、(1, －2)。答えのグラフが描かれた",
+                 "Name Label1 第2問", "Name Label10 ●グラフの形はどれ？●", "Name Label4 ", "Name Label6 χ",
                  "Name Label7 12", "Name Label2 ｙ＝χ分の12",
                  "Description Picture1 答えのボタンで隠れている。先にグラフの形を選ぶ"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A question played with the keyboard alone: where the focus goes, what is told, what is seen.
+struct KeyboardCase {
+    const char* what;
+    int kind, value;
+    bool negative;
+    Control right;
+    std::vector<LatticePoint> points;  // in board units, marked in turn
+};
+
+class KeyboardOnly : public Accessibility, public ::testing::WithParamInterface<KeyboardCase> {
+protected:
+    QWidget* Focus() const { return QApplication::focusWidget(); }
+    void Key(Qt::Key key) { QTest::keyClick(Focus(), key); }
+    // The board as painted, against its kept drawing: the ring's pixels, if any.
+    int RingPixels() const
+    {
+        const QImage shown = Grab(form->Picture1());
+        const QImage& kept = form->Picture1()->Image();
+        const QRgb ring = qRgb(CursorRing::kColour.r, CursorRing::kColour.g, CursorRing::kColour.b);
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != kept.pixel(x, y)) n += shown.pixel(x, y) == ring ? 1 : -100000;
+        return n;
+    }
+};
+
+TEST_P(KeyboardOnly, AWholeQuestionByTabSpaceArrowsAndEnter)
+{
+    const KeyboardCase& c = GetParam();
+    OpenNamed(c.kind, c.value, c.negative);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    random.PushValue(1, 3, false);
+
+    // Tab runs over the four answer buttons only: the covered board is skipped.
+    W(Control::Command11)->setFocus(Qt::TabFocusReason);
+    while (Focus() != W(c.right)) {
+        Key(Qt::Key_Tab);
+        ASSERT_TRUE(Focus() == W(Control::Command11) || Focus() == W(Control::Command12) ||
+                    Focus() == W(Control::Command13) || Focus() == W(Control::Command14));
+    }
+    Key(Qt::Key_Space);
+    ASSERT_EQ(Focus(), form->Picture1()) << "the right pick hands the focus to the board";
+    EXPECT_GT(RingPixels(), 0) << "the ring shows once the board is reached by keyboard";
+
+    LatticePoint at{0, 0};
+    for (std::size_t i = 0; i < c.points.size(); ++i) {
+        const LatticePoint to = c.points[i];
+        while (!(at == to)) {
+            const Qt::Key key = to.X < at.X   ? Qt::Key_Left
+                                : to.X > at.X ? Qt::Key_Right
+                                : to.Y < at.Y ? Qt::Key_Up
+                                              : Qt::Key_Down;
+            const auto told = ToldBy([&] { Key(key); });
+            ASSERT_EQ(told.size(), 1u) << "each move is told once";
+            EXPECT_EQ(told[0].rfind("Description Picture1 カーソル (", 0), 0u) << told[0];
+            at = form->QuizLogic().Cursor();
+        }
+        EXPECT_GT(RingPixels(), 0);
+        Key(i % 2 ? Qt::Key_Return : Qt::Key_Space);
+        EXPECT_EQ(Marks(), static_cast<int>(i + 1));
+    }
+    // Done: the focus is on "出題", and the board shows its drawing alone.
+    ASSERT_TRUE(W(Control::Command1)->isVisible());
+    EXPECT_EQ(Focus(), W(Control::Command1));
+    EXPECT_EQ(RingPixels(), 0);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(L(Control::Label1)->text(), Q("第2問"));
+    EXPECT_EQ(Focus(), W(Control::Command11)) << "the next question starts at the first answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineAndHyperbola, KeyboardOnly,
+    ::testing::Values(KeyboardCase{"Line", 3, 29, true, Control::Command12, {{7, 5}, {0, 0}, {-7, -5}}},
+                      KeyboardCase{
+                          "Hyperbola", 4, 6, true, Control::Command14, {{2, 3}, {-3, -2}, {6, 1}, {-1, -6}}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// At the edge an arrow changes nothing and tells nothing; Home brings the cursor back.
+TEST_F(KeyboardOnly, TheEdgeIsSilentAndHomeReturns)
+{
+    OpenNamed(1, 2, false);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    W(Control::Command11)->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Space);
+    ASSERT_EQ(Focus(), form->Picture1());
+    for (int i = 0; i < 8; ++i) Key(Qt::Key_Up);
+    EXPECT_EQ(form->QuizLogic().Cursor(), (LatticePoint{0, -8}));
+    EXPECT_EQ(ToldBy([this] { Key(Qt::Key_Up); }), std::vector<std::string>{});
+    EXPECT_EQ(ToldBy([this] { Key(Qt::Key_Home); }),
+              std::vector<std::string>{"Description Picture1 カーソル (0, 0)。印なし。あと3つ"});
+}
+
+// A learner who uses only the mouse never sees the ring: the board shows exactly its kept drawing.
+TEST_F(KeyboardOnly, AMouseOnlyQuestionPaintsOnlyTheBoardsDrawing)
+{
+    OpenNamed(1, 2, false);  // y = 2x: the board points (X, -2X)
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Pick(Control::Command11);
+    ASSERT_EQ(Focus(), form->Picture1());
+    EXPECT_EQ(RingPixels(), 0);
+    for (const auto [X, Y] : {std::pair{1, -2}, {3, 3}, {0, 0}, {-4, 8}}) {
+        Press(WindowPixel(X, Y));
+        EXPECT_EQ(Grab(form->Picture1()), form->Picture1()->Image()) << X << ", " << Y;
+    }
+    ASSERT_TRUE(W(Control::Command1)->isVisible());
+
+    // Keys bring the ring; the next press of the mouse takes it away again.
+    form->Picture1()->setFocus(Qt::BacktabFocusReason);
+    Key(Qt::Key_Left);
+    EXPECT_GT(RingPixels(), 0);
+    Press(W(Control::Label10)->geometry().center());
+    EXPECT_EQ(Grab(form->Picture1()), form->Picture1()->Image());
 }
 
 }  // namespace

@@ -35,10 +35,14 @@ TEST_F(Looks, BackgroundsPanelsAndBoardHaveTheirColours)
         int x, y;
         QRgb colour;
     } samples[] = {
-        {"window", 2, 2, lightGreen},         {"window below the panel", 100, 212, lightGreen},
-        {"window by the board", 204, 150, lightGreen}, {"Label1", 10, 110, red},
-        {"Label2 panel", 10, 122, lightYellow}, {"Label2 panel foot", 190, 206, lightYellow},
-        {"Label10", 10, 278, yellow},         {"Line1", 130, 163, qRgb(0, 0, 0)},
+        {"window", 2, 2, lightGreen},
+        {"window below the panel", 100, 212, lightGreen},
+        {"window by the board", 204, 150, lightGreen},
+        {"Label1", 10, 110, red},
+        {"Label2 panel", 10, 122, lightYellow},
+        {"Label2 panel foot", 190, 206, lightYellow},
+        {"Label10", 10, 278, yellow},
+        {"Line1", 130, 163, qRgb(0, 0, 0)},
         {"Line1", 130, 164, qRgb(0, 0, 0)},
     };
     for (const auto& s : samples) {
@@ -81,7 +85,8 @@ TEST_F(Looks, TheBannersAreTheGeneratedPicturesAtTheirPlaces)
     Open(1, 2, false);
     const int r = static_cast<int>(Ratio());
     const QImage shot = Grab(form.get());
-    EXPECT_EQ(shot.copy(8 * r, 8 * r, 401 * r, 65 * r), Pictures::TitleBanner(r).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(shot.copy(8 * r, 8 * r, 401 * r, 65 * r),
+              Pictures::TitleBanner(r).convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(shot.copy(133 * r, 288 * r, 277 * r, 26 * r),
               Pictures::CreditBanner(r).convertToFormat(QImage::Format_RGB32));
 }
@@ -89,16 +94,17 @@ TEST_F(Looks, TheBannersAreTheGeneratedPicturesAtTheirPlaces)
 TEST_F(Looks, EveryTextHasRealJapaneseGlyphsAtItsSize)
 {
     Open(4, 12, false);
-    const QString texts = Q(Texts::kAskShape) + Q(Texts::kMarkThree) + Q(Texts::kMarkFour) + Q(Texts::kHintInverse) +
-                          Q(Texts::kHintDirect) + Q(Texts::kDone) + Q(Texts::kMinus) + Q(Texts::kChi) +
-                          Q(Texts::kNumberPrefix) + Q(Texts::kNumberSuffix) + QStringLiteral("0123456789ｙ=第１問出題");
+    const QString texts = Q(Texts::kAskShape) + Q(Texts::kMarkThree) + Q(Texts::kMarkFour) +
+                          Q(Texts::kHintInverse) + Q(Texts::kHintDirect) + Q(Texts::kDone) +
+                          Q(Texts::kMinus) + Q(Texts::kChi) + Q(Texts::kNumberPrefix) +
+                          Q(Texts::kNumberSuffix) + QStringLiteral("0123456789ｙ=第１問出題");
     const struct {
         Control control;
         int pixelSize;
         bool bold;
-    } fonts[] = {{Control::Label1, 32, true},   {Control::Label3, 37, false}, {Control::Label4, 37, false},
-                 {Control::Label5, 37, false},  {Control::Label6, 37, false}, {Control::Label7, 37, false},
-                 {Control::Label8, 37, false},  {Control::Label9, 21, true},  {Control::Label10, 16, true},
+    } fonts[] = {{Control::Label1, 32, true},  {Control::Label3, 37, false}, {Control::Label4, 37, false},
+                 {Control::Label5, 37, false}, {Control::Label6, 37, false}, {Control::Label7, 37, false},
+                 {Control::Label8, 37, false}, {Control::Label9, 21, true},  {Control::Label10, 16, true},
                  {Control::Command1, 19, true}};
     for (const auto& f : fonts) {
         const QFont font = W(f.control)->font();
@@ -109,13 +115,15 @@ TEST_F(Looks, EveryTextHasRealJapaneseGlyphsAtItsSize)
         EXPECT_EQ(font.pixelSize(), f.pixelSize) << Name(f.control);
         EXPECT_EQ(font.bold(), f.bold) << Name(f.control);
         const QFontInfo info(font);
-        EXPECT_TRUE(info.family().contains(QStringLiteral("Gothic")) || info.family().contains(QStringLiteral("CJK")) ||
+        EXPECT_TRUE(info.family().contains(QStringLiteral("Gothic")) ||
+                    info.family().contains(QStringLiteral("CJK")) ||
                     info.family().contains(QStringLiteral("ゴシック")))
             << Name(f.control) << " resolved to " << info.family().toStdString();
         const QFontMetrics metrics(font);
         for (const QChar c : texts) {
             if (c.isSpace()) continue;
-            EXPECT_TRUE(metrics.inFontUcs4(c.unicode())) << Name(f.control) << " lacks U+" << std::hex << static_cast<int>(c.unicode());
+            EXPECT_TRUE(metrics.inFontUcs4(c.unicode()))
+                << Name(f.control) << " lacks U+" << std::hex << static_cast<int>(c.unicode());
         }
     }
 }
@@ -126,12 +134,11 @@ TEST_F(Looks, ControlsStackAndTabInTheirOrder)
     // Children lie bottom first.
     QList<QWidget*> children = form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     const auto index = [&](QWidget* w) { return children.indexOf(w); };
-    const std::vector<QWidget*> topDown{W(Control::Command1),  W(Control::Command14), W(Control::Command13),
-                                        W(Control::Command12), W(Control::Command11), form->Picture1(),
-                                        W(Control::Label9),    W(Control::Label10),   W(Control::Label8),
-                                        W(Control::Line1),     W(Control::Label7),    W(Control::Label6),
-                                        W(Control::Label5),    W(Control::Label4),    W(Control::Label3),
-                                        W(Control::Label1)};
+    const std::vector<QWidget*> topDown{
+        W(Control::Command1),  W(Control::Command14), W(Control::Command13), W(Control::Command12),
+        W(Control::Command11), form->Picture1(),      W(Control::Label9),    W(Control::Label10),
+        W(Control::Label8),    W(Control::Line1),     W(Control::Label7),    W(Control::Label6),
+        W(Control::Label5),    W(Control::Label4),    W(Control::Label3),    W(Control::Label1)};
     for (std::size_t i = 0; i + 1 < topDown.size(); ++i) {
         EXPECT_GT(index(topDown[i]), index(topDown[i + 1])) << "stacking at " << i;
     }
@@ -143,17 +150,17 @@ TEST_F(Looks, ControlsStackAndTabInTheirOrder)
     EXPECT_EQ(form->childAt(20, 220), W(Control::Label9));
     W(Control::Label9)->hide();
 
-    // Tab visits the board and the visible buttons, skipping the hidden ones.
+    // Tab visits the visible buttons, skipping the hidden ones and the board they cover.
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->Picture1()->setFocus();
+    W(Control::Command11)->setFocus();
     std::vector<QWidget*> visited{QApplication::focusWidget()};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 4; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited.push_back(QApplication::focusWidget());
     }
-    const std::vector<QWidget*> order{form->Picture1(), W(Control::Command11), W(Control::Command12),
-                                      W(Control::Command13), W(Control::Command14), form->Picture1()};
+    const std::vector<QWidget*> order{W(Control::Command11), W(Control::Command12), W(Control::Command13),
+                                      W(Control::Command14), W(Control::Command11)};
     EXPECT_EQ(visited, order);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), W(Control::Command14));
@@ -198,7 +205,8 @@ TEST(Assets, TheGeneratorRedrawsTheCommittedPicturesBitForBit)
         QFile file(QStringLiteral(RAVELTO_ASSETS_DIR "/") + asset.fileName);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << asset.fileName.toStdString();
         EXPECT_TRUE(file.readAll() == asset.data)
-            << asset.fileName.toStdString() << " differs from what tools/assetgen draws; run the `assets` target";
+            << asset.fileName.toStdString()
+            << " differs from what tools/assetgen draws; run the `assets` target";
     }
 }
 
