@@ -61,6 +61,11 @@ inline constexpr Rgb kYellow{255, 255, 0};
 // own face, then gothic faces with Japanese glyphs that can stand in for it.
 inline constexpr std::array<std::string_view, 3> kFaces{"ＭＳ ゴシック", "IPAGothic", "Noto Sans CJK JP"};
 
+// The control that stands for the window's title where a page needs a top-level heading.
+inline constexpr Control kHeading = Control::Image2;
+// What kind of thing the board is, for a screen reader, where it takes the arrow keys itself.
+inline constexpr std::string_view kBoardRoleDescription = "方眼";
+
 // Every control, the bottom of the stacking first: each lies over those before it.
 std::span<const ControlSpec> Controls();
 

@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { serve } from './server.js';
 import {
-  SITE, assertClean, closePage, geometry, graphPoints, latticePixel, launch, neededMarks, openPage, press, rightAnswer,
-  state, wrongFamily,
+  SITE, assertClean, boardDescription, closePage, geometry, graphPoints, latticePixel, launch, neededMarks, openPage, press,
+  rightAnswer, state, wrongFamily,
 } from './lib.js';
 
 // The question as the panel says it: "ｙ＝マイナス 7分の5χ".
@@ -16,12 +16,6 @@ function spoken(s) {
   const term = { 1: abs(s.coefficient) + 'χ', 2: abs(s.denominator) + '分のχ',
     3: abs(s.denominator) + '分の' + abs(s.coefficient) + 'χ', 4: 'χ分の' + abs(s.coefficient) }[s.kind];
   return 'ｙ＝' + (negative ? 'マイナス ' : '') + term;
-}
-
-// A board point (X, Y) in the learner's terms, as the board's description writes it.
-function learner([X, Y]) {
-  const n = (v) => (v < 0 ? '－' + -v : String(v));
-  return `(${n(X)}, ${n(-Y)})`;
 }
 
 // The accessibility tree's nodes that have a name or a description, by role and name.
@@ -77,25 +71,27 @@ describe('chromium: the accessibility tree', () => {
     const hint = s.kind === 4 ? 'χ分の は反比例' : '～χは比例';
     assert.equal(await liveText(page), hint);
 
+    // The right pick hands the focus to the board, which speaks of its cursor first.
     await press(page, rightAnswer(s));
     const need = neededMarks(s);
     const ask = need === 3 ? '●座標を３つ指定せよ●' : '●座標を４つ指定せよ●';
-    assert.equal(await liveText(page), `${ask}　印なし。あと${need}つ`);
-    assert.equal((await board(page)).description, `印なし。あと${need}つ`);
+    const cursor = [0, 0];
+    assert.equal(await liveText(page), `${ask}　カーソル (0, 0)。印なし。あと${need}つ`);
+    assert.equal((await board(page)).description, `カーソル (0, 0)。印なし。あと${need}つ`);
 
-    // Marks, in reading order: the top row first, left to right.
+    // Marks, in reading order: the top row first, left to right. Once done, the
+    // focus is on 「出題」 and the board speaks without its cursor.
     const g = await geometry(page);
     const points = graphPoints(s).slice(0, need);
-    const marked = [];
+    const marks = [];
     for (const [i, point] of points.entries()) {
       const at = latticePixel(g, ...point);
       await page.mouse.click(at.x, at.y);
-      marked.push(point);
-      marked.sort((a, b) => a[1] - b[1] || a[0] - b[0]);
-      const list = '印：' + marked.map(learner).join('、');
-      const expected = i + 1 < need ? `${list}。あと${need - i - 1}つ` : `${list}。答えのグラフが描かれた`;
+      marks.push(point);
+      const done = i + 1 === need;
+      const expected = boardDescription({ ...s, marks }, { done, cursor: done ? null : cursor });
       assert.equal((await board(page)).description, expected);
-      assert.equal(await liveText(page), i + 1 < need ? expected : `●OK!　次の問題だ！●　${expected}`);
+      assert.equal(await liveText(page), done ? `●OK!　次の問題だ！●　${expected}` : expected);
     }
 
     // A click that changes nothing says nothing new.

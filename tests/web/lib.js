@@ -428,3 +428,35 @@ export async function playQuestion(page, button = 'left') {
   }
   return s;
 }
+
+// A board point (X, Y) in the learner's terms, as the board's description writes it: "(－1, 2)".
+export function learnersPoint([X, Y]) {
+  const n = (v) => (v < 0 ? '－' + -v : String(v));
+  return `(${n(X)}, ${n(-Y)})`;
+}
+
+// The board's description in the marking and done stages: with `cursor` (the board
+// has the focus) the cursor's point first, then the marks in reading order and what is left.
+export function boardDescription(s, { done = false, cursor = null } = {}) {
+  const marks = [...s.marks].sort((a, b) => a[1] - b[1] || a[0] - b[0]);
+  let out = '';
+  if (cursor) {
+    const marked = marks.some(([X, Y]) => X === cursor[0] && Y === cursor[1]);
+    out = `カーソル ${learnersPoint(cursor)}${marked ? '、印あり' : ''}。`;
+  }
+  out += marks.length ? '印：' + marks.map(learnersPoint).join('、') : '印なし';
+  return out + (done ? '。答えのグラフが描かれた' : `。あと${neededMarks(s) - marks.length}つ`);
+}
+
+// Presses the key `name` ('Tab', 'ArrowUp', 'Space' ...) on whatever has the focus.
+export async function key(page, name) {
+  await page.keyboard.press(name === 'Space' ? ' ' : name);
+}
+
+// The name of the control that has the focus ('Picture1', 'Command11' ...), 'body' when none does.
+export async function focused(page) {
+  return page.evaluate(() => {
+    const el = document.activeElement;
+    return el?.closest('#form > [data-name]')?.dataset.name ?? el?.localName ?? null;
+  });
+}

@@ -41,7 +41,9 @@ for (const engine of ENGINES) {
       assert.equal(await page.title(), 'Ravelto');
       assert.equal(await page.$eval('html', (el) => el.lang), 'ja');
       const names = await page.$$eval('#form > [data-name]', (els) => Object.fromEntries(els.map((el) => [el.dataset.name, {
-        label: el.getAttribute('aria-label'), alt: el.getAttribute('alt'), description: el.getAttribute('aria-description'),
+        label: el.getAttribute('aria-label'),
+        alt: (el.localName === 'img' ? el : el.querySelector('img'))?.getAttribute('alt') ?? null,
+        description: el.getAttribute('aria-description'),
       }])));
       const expected = {
         Command11: '右上がりの直線', Command12: '右下がりの直線', Command13: '右上と左下の双曲線',

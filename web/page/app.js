@@ -79,6 +79,8 @@
       el.firstChild ? (el.firstChild.data = text) : el.append(text);
     },
     visible(control, visible) { elements[control].hidden = !visible; },
+    tabStop(control, stop) { elements[control].tabIndex = stop ? 0 : -1; },
+    focus(control) { elements[control].focus({ preventScroll: true }); },
     accessible(control, description, text) {
       const el = elements[control];
       // A named panel is read as one thing: the whole equation.
@@ -128,12 +130,16 @@
     for (const c of form.controls) {
       let el;
       switch (c.kind) {
-        case 'picture':
-          el = document.createElement('img');
-          el.alt = c.accessibleName;
-          el.draggable = false;
-          el.src = pictureUrl(c.picture);
+        case 'picture': {
+          const img = document.createElement('img');
+          img.alt = c.accessibleName;
+          img.draggable = false;
+          img.src = pictureUrl(c.picture);
+          // The title banner is the page's heading.
+          el = c.id === form.heading ? document.createElement('h1') : img;
+          if (el !== img) el.append(img);
           break;
+        }
         case 'label':
           el = document.createElement('div');
           el.className = c.centre ? 'label centre' : 'label';
@@ -142,15 +148,19 @@
           if (c.caption) el.append(c.caption);
           break;
         case 'line':
+          // A drawn bar: the panel already speaks the whole equation.
           el = document.createElement('div');
           el.style.background = colour(c.back);
-          el.setAttribute('role', 'presentation');
+          el.setAttribute('aria-hidden', 'true');
           break;
         case 'board':
           el = canvas = document.createElement('canvas');
           context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
-          el.setAttribute('role', 'img');
-          el.tabIndex = 0;
+          // A screen reader hands the arrow keys to the board while it has the focus.
+          el.setAttribute('role', 'application');
+          el.setAttribute('aria-roledescription', form.boardRole);
+          el.setAttribute('aria-keyshortcuts', 'ArrowLeft ArrowRight ArrowUp ArrowDown Home Space Enter');
+          el.tabIndex = c.tab ? 0 : -1;
           listenToBoard(el);
           break;
         default: {  // buttons
@@ -180,11 +190,12 @@
         el.style.fontWeight = c.bold ? 'bold' : 'normal';
       }
       // A label's accessible name stays its caption; other controls have one of their own.
-      if (c.accessibleName && c.kind !== 'picture') el.setAttribute('aria-label', c.accessibleName);
+      if (c.accessibleName && c.kind !== 'picture' && c.kind !== 'line') el.setAttribute('aria-label', c.accessibleName);
       if (c.description) el.setAttribute('aria-description', c.description);
       el.hidden = !c.visible;
       elements[c.id] = el;
       formEl.append(el);
+      if (c.kind === 'board') formEl.append(ring);
     }
     // No context menu, from a right click or a long press, anywhere on the form.
     formEl.addEventListener('contextmenu', (e) => e.preventDefault());
@@ -212,6 +223,47 @@
     el.addEventListener('pointermove', (e) => {
       if (e.button >= 0 && e.button < 3 && (e.buttons & bits[e.button])) press(e);
     });
+    // The board's keys, for learners without a pointer: each is one action of the module.
+    el.addEventListener('keydown', (e) => {
+      const key = BOARD_KEYS[e.key];
+      if (key === undefined || e.ctrlKey || e.altKey || e.metaKey) return;
+      e.preventDefault();  // no scrolling, no click from Space
+      announcing(() => module._ravelto_key(key));
+    });
+    el.addEventListener('focus', () => { module._ravelto_board_focus(1); showRing(); });
+    el.addEventListener('blur', () => { module._ravelto_board_focus(0); showRing(); });
+  }
+
+  // Keys the focused board takes, by their number in the module.
+  const BOARD_KEYS = { ArrowLeft: 0, ArrowRight: 1, ArrowUp: 2, ArrowDown: 3, Home: 4, ' ': 5, Spacebar: 5, Enter: 5 };
+
+  // The keyboard cursor's ring, over the board and under the answer buttons.
+  // It shows only while the board has the focus and the keyboard is in use.
+  const ring = document.createElement('div');
+  ring.className = 'ring';
+  ring.setAttribute('aria-hidden', 'true');
+  ring.hidden = true;
+  let keyboardInUse = false;
+  document.addEventListener('keydown', () => { if (!keyboardInUse) { keyboardInUse = true; showRing(); } }, true);
+  document.addEventListener('pointerdown', () => { if (keyboardInUse) { keyboardInUse = false; showRing(); } }, true);
+
+  function showRing() {
+    const at = started && keyboardInUse && document.activeElement === canvas ? module._ravelto_cursor_ring(ratio) : 0;
+    ring.hidden = !at;
+    if (!at) return;
+    const dpr = window.devicePixelRatio || 1;
+    const bars = new Int32Array(module.HEAPU8.buffer, at, 16);
+    Object.assign(ring.style, { left: canvas.style.left, top: canvas.style.top });
+    while (ring.children.length < 4) ring.append(document.createElement('div'));
+    for (let i = 0; i < 4; ++i) {
+      Object.assign(ring.children[i].style, {
+        background: colour(form.ring),
+        left: bars[4 * i] / dpr + 'px',
+        top: bars[4 * i + 1] / dpr + 'px',
+        width: bars[4 * i + 2] / dpr + 'px',
+        height: bars[4 * i + 3] / dpr + 'px',
+      });
+    }
   }
 
   // Labels that lie on a panel (the pieces of the equation on their panel): the
@@ -249,6 +301,7 @@
       if (before.get(key) !== text && text) lines.push(text);
     }
     if (lines.length) liveRegion.textContent = lines.join('　');
+    showRing();
   }
 
   // Places every control on whole device pixels at the scale that fills the viewport, never below 1.
@@ -301,6 +354,7 @@
         if (!boardQueue) paintPictures();
       }
     }
+    showRing();
   }
 
   // Where the drawn pictures do not fit the screen device pixel for device pixel

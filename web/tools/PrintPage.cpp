@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../PackedColour.h"
+#include "board/CursorRing.h"
 #include "form/FormDescription.h"
 #include "quiz/Texts.h"
 
@@ -39,7 +40,9 @@ std::string FormJson()
         if (i) out += ',';
         AppendString(out, kFaces[i]);
     }
-    out += "],\"controls\":[";
+    out += "],\"heading\":" + std::to_string(static_cast<int>(kHeading)) + ",\"boardRole\":";
+    AppendString(out, kBoardRoleDescription);
+    out += ",\"ring\":" + colour(CursorRing::kColour) + ",\"controls\":[";
     bool first = true;
     for (const ControlSpec& s : Controls()) {
         if (!first) out += ',';

@@ -1,0 +1,214 @@
+// The page played with the keyboard alone: Tab to the right shape, Space, the
+// arrows to each point of the graph, Space or Enter to mark, Enter on 「出題」.
+// The focus stays inside the form, the live region says each move once, the
+// cursor's ring shows only while the keyboard is in use; and an automated
+// accessibility audit (axe-core, WCAG 2.0 to 2.2 A and AA, best practice) finds
+// nothing in any stage at a tablet's and a phone's size.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import { after, before, describe, test } from 'node:test';
+import { serve } from './server.js';
+import {
+  ENGINES, SITE, assertClean, boardDescription, canvasPixels, closePage, countColour, differingPixels, focused, geometry,
+  graphPoints, key, latticePixel, launch, neededMarks, openPage, playQuestion, rightAnswer, screenshot, state,
+} from './lib.js';
+
+const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+const RING = [0, 80, 208];
+
+// Every text the live region takes from now on, in order.
+async function listen(page) {
+  await page.evaluate(() => {
+    window.heardTexts = [];
+    new MutationObserver(() => window.heardTexts.push(document.getElementById('announce').textContent))
+      .observe(document.getElementById('announce'), { childList: true, characterData: true, subtree: true });
+  });
+}
+
+async function heard(page) {
+  return page.evaluate(() => window.heardTexts.splice(0));
+}
+
+// The ring's box in CSS pixels of the page, or null while it is hidden.
+async function ringBox(page) {
+  return page.evaluate(() => {
+    const ring = document.querySelector('#form > .ring');
+    if (!ring || ring.hidden || ring.children.length !== 4) return null;
+    const boxes = [...ring.children].map((bar) => bar.getBoundingClientRect());
+    const left = Math.min(...boxes.map((b) => b.left));
+    const top = Math.min(...boxes.map((b) => b.top));
+    return {
+      left, top, right: Math.max(...boxes.map((b) => b.right)), bottom: Math.max(...boxes.map((b) => b.bottom)),
+    };
+  });
+}
+
+// The arrow keys that take the cursor from `from` to `to` (board units, y downward).
+function arrows(from, to) {
+  const out = [];
+  for (let X = from[0]; X !== to[0]; X += Math.sign(to[0] - X)) out.push(to[0] > X ? 'ArrowRight' : 'ArrowLeft');
+  for (let Y = from[1]; Y !== to[1]; Y += Math.sign(to[1] - Y)) out.push(to[1] > Y ? 'ArrowDown' : 'ArrowUp');
+  return out;
+}
+
+// Plays the current question with the keyboard alone, checking the focus, what
+// is heard and the ring at each step. Returns the state it played.
+async function playByKeyboard(page, { startAtBody = false } = {}) {
+  const s = await state(page);
+  const right = rightAnswer(s);
+  if (startAtBody) await page.evaluate(() => document.activeElement?.blur());
+  for (let i = 0; (await focused(page)) !== right; i++) {
+    assert.ok(i < 8, `Tab never reached ${right}`);
+    await key(page, 'Tab');
+    assert.match(await focused(page), /^Command1[1-4]$/, 'Tab runs over the answer buttons, not the covered board');
+  }
+  await key(page, 'Space');
+  assert.equal(await focused(page), 'Picture1', 'the right pick hands the focus to the board');
+  await heard(page);
+
+  const g = await geometry(page);
+  const points = graphPoints(s).slice(0, neededMarks(s));
+  let at = [0, 0];
+  const marks = [];
+  for (const [i, point] of points.entries()) {
+    for (const name of arrows(at, point)) {
+      await key(page, name);
+      at = [at[0] + (name === 'ArrowRight') - (name === 'ArrowLeft'), at[1] + (name === 'ArrowDown') - (name === 'ArrowUp')];
+      assert.deepEqual(await heard(page), [boardDescription({ ...s, marks }, { cursor: at })], `after ${name}`);
+      assert.equal(await focused(page), 'Picture1');
+    }
+    // The ring is round the cursor's lattice point (on the board's edge, moved inside it).
+    const ring = await ringBox(page);
+    const centre = latticePixel(g, ...at);
+    assert.ok(ring, 'the ring shows while the keyboard is in use');
+    assert.ok(ring.left <= centre.x && centre.x <= ring.right && ring.top <= centre.y && centre.y <= ring.bottom,
+      `the ring ${JSON.stringify(ring)} is round ${JSON.stringify(centre)}`);
+    await key(page, i % 2 ? 'Enter' : 'Space');
+    marks.push(point);
+    const done = i + 1 === points.length;
+    const said = (await heard(page)).at(-1);
+    assert.ok(said.endsWith(boardDescription({ ...s, marks }, { done, cursor: done ? null : at })), said);
+  }
+  assert.equal((await state(page)).marks.length, neededMarks(s));
+  assert.equal(await focused(page), 'Command1', 'done: the focus moves on to 出題');
+  assert.equal(await ringBox(page), null);
+  return s;
+}
+
+async function audit(page, where) {
+  await page.evaluate(AXE);
+  const result = await page.evaluate(() => window.axe.run(document, {
+    runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22a', 'wcag22aa', 'best-practice'] },
+  }));
+  const found = result.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  assert.deepEqual(found, [], `axe at ${where}`);
+  return result.passes.length;
+}
+
+for (const engine of ENGINES) {
+  describe(`${engine}: the keyboard alone`, () => {
+    let browser;
+    let server;
+    before(async () => {
+      browser = await launch(engine);
+      server = await serve(SITE);
+    });
+    after(async () => {
+      await browser?.close();
+      await server?.close();
+    });
+
+    test('two whole questions by keyboard, the focus inside the form at every step', { timeout: 120000 }, async () => {
+      const page = await openPage(browser, server.url, { width: 1024, height: 768 });
+      await listen(page);
+      const first = await playByKeyboard(page, { startAtBody: true });
+      await key(page, 'Enter');
+      const next = await state(page);
+      assert.equal(next.number, first.number + 1);
+      assert.equal(await focused(page), 'Command11', 'the next question starts at the first answer');
+      await playByKeyboard(page);
+      assertClean(page);
+      await closePage(page);
+    });
+
+    test('at the edge an arrow says nothing, Home returns, and a covered or done board takes no key', { timeout: 60000 },
+      async () => {
+        const page = await openPage(browser, server.url);
+        await listen(page);
+        const s = await state(page);
+        // Covered: the board cannot be reached, and its keys do nothing.
+        await page.evaluate(() => document.querySelector('#form > canvas').focus());
+        await key(page, 'ArrowUp');
+        await key(page, 'Space');
+        assert.deepEqual(await heard(page), []);
+        await page.focus(`#form > [data-name="${rightAnswer(s)}"]`);
+        await key(page, 'Enter');
+        assert.equal(await focused(page), 'Picture1');
+        await heard(page);
+        for (let i = 0; i < 8; i++) await key(page, 'ArrowLeft');
+        assert.equal((await heard(page)).length, 8);
+        await key(page, 'ArrowLeft');
+        assert.deepEqual(await heard(page), [], 'an arrow at the edge changes nothing and says nothing');
+        await key(page, 'Home');
+        assert.deepEqual(await heard(page), [boardDescription({ ...s, marks: [] }, { cursor: [0, 0] })]);
+        assert.equal(await page.evaluate(() => scrollX + scrollY), 0, 'the keys do not scroll the page');
+        assertClean(page);
+        await closePage(page);
+      });
+
+    test('a learner who only uses the mouse never sees the ring', { timeout: 60000 }, async () => {
+      const page = await openPage(browser, server.url);
+      await playQuestion(page);
+      assert.equal(await ringBox(page), null);
+      // The board on screen is exactly its canvas: nothing drawn over it.
+      await key(page, 'Enter');  // 出題, from the keyboard
+      const s = await state(page);
+      const g = await geometry(page);
+      const { x, y } = await page.$eval(`#form > [data-name="${rightAnswer(s)}"]`, (el) => {
+        const b = el.getBoundingClientRect();
+        return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
+      });
+      await page.mouse.click(x, y);
+      const at = latticePixel(g, ...graphPoints(s)[0]);
+      await page.mouse.click(at.x, at.y);
+      assert.equal(await focused(page), 'Picture1');
+      assert.equal(await ringBox(page), null, 'no ring after the mouse');
+      const shot = await screenshot(page, { x: g.boardX, y: g.boardY, width: 200, height: 200 });
+      assert.equal(differingPixels(shot, await canvasPixels(page)), 0, 'the board shows exactly its own drawing');
+      // A key brings the ring; the next press of the mouse takes it away.
+      await key(page, 'ArrowRight');
+      assert.ok(await ringBox(page));
+      const ringShot = await screenshot(page, { x: g.boardX, y: g.boardY, width: 200, height: 200 });
+      assert.ok(countColour(ringShot, RING) > 0, 'the ring in its own blue');
+      await page.mouse.click(g.formX + 20, g.formY + 272);  // the instruction line
+      assert.equal(await ringBox(page), null);
+      assertClean(page);
+      await closePage(page);
+    });
+
+    for (const size of [{ width: 1024, height: 768 }, { width: 390, height: 844 }]) {
+      test(`axe finds nothing in any stage at ${size.width} × ${size.height}`, { timeout: 90000 }, async () => {
+        const page = await openPage(browser, server.url, size);
+        const where = (stage) => `${size.width} × ${size.height}, ${stage}`;
+        await audit(page, where('shape choice'));
+        const s = await state(page);
+        await page.focus(`#form > [data-name="${rightAnswer(s)}"]`);
+        await key(page, 'Space');
+        await key(page, 'ArrowRight');
+        await audit(page, where('marking, the board focused'));
+        let at = [1, 0];
+        for (const point of graphPoints(s).slice(0, neededMarks(s))) {
+          for (const name of arrows(at, point)) await key(page, name);
+          await key(page, 'Space');
+          at = point;
+        }
+        assert.equal((await state(page)).marks.length, neededMarks(s));
+        await audit(page, where('done'));
+        assertClean(page);
+        await closePage(page);
+      });
+    }
+  });
+}
+
