@@ -74,6 +74,11 @@ async function startXvfb() {
 
 export class WebDriverError extends Error {}
 
+const KEYS = {
+  Tab: '\uE004', Enter: '\uE007', Space: '\uE00D', Home: '\uE011',
+  ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
+};
+
 // One MiniBrowser session on a driver of its own; `close()` ends all of it.
 export class WebKitSession {
   static async start({ width = 1024, height = 768 } = {}) {
@@ -185,6 +190,18 @@ export class WebKitSession {
         ],
       }],
     });
+  }
+
+  // Presses and releases each key in turn on whatever has the focus: 'Tab', 'Enter',
+  // 'Space', 'Home', 'ArrowLeft' ... (WebDriver's key codes).
+  async keys(...names) {
+    const actions = [];
+    for (const name of names) {
+      const value = KEYS[name];
+      if (!value) throw new Error(`no WebDriver key for ${name}`);
+      actions.push({ type: 'keyDown', value }, { type: 'keyUp', value });
+    }
+    await this.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
   }
 
   async findElement(selector) {
