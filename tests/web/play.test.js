@@ -301,12 +301,17 @@ for (const engine of ENGINES) {
         const at = latticePixel(g, ...point);
         await page.mouse.click(at.x, at.y);
       }
-      assert.equal(await focused(), 'Picture1', 'a press on the board gives it the focus');
-      // With the answer buttons gone, the next stop after the board is "出題".
+      assert.equal(await focused(), 'Command1', 'done: the focus moves on to 出題');
+      // With the answer buttons gone, the board and "出題" are the stops.
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+      assert.equal(await focused(), 'Picture1');
       await page.keyboard.press('Tab');
       assert.equal(await focused(), 'Command1');
       await page.keyboard.press('Enter');
       assertShapeChoice(await controls(page), 2);
+      assert.equal(await focused(), 'Command11');
       assertClean(page);
       await closePage(page);
     });
