@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { serve } from './server.js';
 import {
-  SITE, assertClean, closePage, geometry, graphPoints, latticePixel, launch, neededMarks, openPage, press, rightAnswer,
-  state, wrongFamily,
+  SITE, assertClean, closePage, geometry, graphPoints, hint, latticePixel, launch, neededMarks, openPage, press,
+  rightAnswer, state, wrongFamily,
 } from './lib.js';
 
 // The question as the panel says it: "ｙ＝マイナス 7分の5χ".
@@ -74,8 +74,7 @@ describe('chromium: the accessibility tree', () => {
 
     // A wrong family shows the hint, and the hint alone is said.
     await press(page, wrongFamily(s));
-    const hint = s.kind === 4 ? 'χ分の は反比例' : '～χは比例';
-    assert.equal(await liveText(page), hint);
+    assert.equal(await liveText(page), hint(s));
 
     await press(page, rightAnswer(s));
     const need = neededMarks(s);
