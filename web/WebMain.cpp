@@ -8,7 +8,7 @@
 
 #include "WebForm.h"
 #include "board/BoardPixels.h"
-#include "form/AnswerPicture.h"
+#include "pictures/AnswerPicture.h"
 #include "form/FormDescription.h"
 #include "quiz/ClockRandomSource.h"
 #include "quiz/Quiz.h"
