@@ -43,14 +43,14 @@ struct ControlSpec {
     Rgb back{};          // background of labels and the line
     int fontPixels = 0;  // 0: no text
     bool bold = false;
-    Align align = Align::Left;          // horizontal; text sits at the top
-    std::string_view caption{};         // design caption
-    bool visible = true;                // design visibility
-    std::string_view picture{};         // name of the picture in assets/ (pictures and picture buttons)
-    int pictureSize = 0;                // the picture's side on a picture button, in pixels
-    int tabIndex = 0;                   // 1, 2 ... in tab order; 0 takes no focus
-    std::string_view accessibleName{};  // "" for labels and captioned buttons: their caption
-    std::string_view accessibleDescription{};  // what the control is for
+    Align align = Align::Left;             // horizontal; text sits at the top
+    std::string_view caption = "";         // design caption
+    bool visible = true;                   // design visibility
+    std::string_view picture = "";         // name of the picture in assets/ (pictures and picture buttons)
+    int pictureSize = 0;                   // the picture's side on a picture button, in pixels
+    int tabIndex = 0;                      // 1, 2 ... in tab order; 0 takes no focus
+    std::string_view accessibleName = "";  // "" for labels and captioned buttons: their caption
+    std::string_view accessibleDescription = "";  // what the control is for
 };
 
 inline constexpr std::string_view kCaption = "Ravelto";
