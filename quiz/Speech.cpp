@@ -16,7 +16,7 @@ constexpr std::string_view kNeeded = "あと";
 constexpr std::string_view kNeededUnit = "つ";
 constexpr std::string_view kGraphDrawn = "答えのグラフが描かれた";
 
-std::string Magnitude(int value) { return std::to_string(value < 0 ? -value : value); }
+using Texts::Magnitude;
 
 // A coordinate as the board's texts write numbers: ASCII digits, the full-width minus.
 std::string Coordinate(int value)
@@ -62,16 +62,16 @@ std::string BoardDescription(Stage stage, const QuizState& s)
     std::string points;
     int count = 0;
     // Reading order: the top row first (board rows grow downward), left to right.
-    for (int Y = -8; Y <= 8; ++Y) {
-        for (int X = -8; X <= 8; ++X) {
-            if (s.marks[X + 8][Y + 8] != 1) continue;
+    for (int Y = BoardUnits::kLatticeMin; Y <= BoardUnits::kLatticeMax; ++Y) {
+        for (int X = BoardUnits::kLatticeMin; X <= BoardUnits::kLatticeMax; ++X) {
+            if (s.Mark(X, Y) != 1) continue;
             if (count++ > 0) points += "、";
             points.append("(").append(Coordinate(X)).append(", ").append(Coordinate(-Y)).append(")");
         }
     }
     std::string out = count == 0 ? std::string(kNoMarks) : std::string(kMarks) + points;
     if (stage == Stage::Done) return out + "。" + std::string(kGraphDrawn);
-    const int needed = (s.kind == 4 ? 4 : 3) - count;
+    const int needed = s.MarksNeeded() - count;
     return out + "。" + std::string(kNeeded) + std::to_string(needed) + std::string(kNeededUnit);
 }
 
