@@ -9,8 +9,8 @@
 #include <QTest>
 #include <memory>
 
+#include "board/BoardPixels.h"
 #include "quiz/ClockRandomSource.h"
-#include "window/BoardTransform.h"
 #include "window/BoardWidget.h"
 #include "window/Form1.h"
 
@@ -34,8 +34,8 @@ std::unique_ptr<Form1> OpenForMarking(RandomSource& random)
 
 QPoint Pixel(int X, int Y)
 {
-    const QPointF p = BoardTransform::UnitsToPixels().map(QPointF(X, Y));
-    return QPoint(qRound(p.x()), qRound(p.y()));
+    const BoardPixels::Point p = BoardPixels::ToPixels({static_cast<double>(X), static_cast<double>(Y)});
+    return QPoint(qRound(p.x), qRound(p.y));
 }
 
 // A click off the graph: no mark changes, the whole board is drawn anew and repainted.

@@ -32,22 +32,25 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// One control. Every entry names its control, designer name, kind and place;
+// the rest defaults to what most controls have: no background, no text, shown,
+// no picture, no focus, no accessible name or description of its own.
 struct ControlSpec {
     Control control;
     std::string_view name;  // designer name
     Kind kind;
     Rect rect;
-    Rgb back;        // background of labels and the line
-    int fontPixels;  // 0: no text
-    bool bold;
-    Align align;                             // horizontal; text sits at the top
-    std::string_view caption;                // design caption
-    bool visible;                            // design visibility
-    std::string_view picture;                // name of the picture in assets/ (pictures and picture buttons)
-    int pictureSize;                         // the picture's side on a picture button, in pixels
-    int tabIndex;                            // 1, 2 ... in tab order; 0 takes no focus
-    std::string_view accessibleName;         // "" for labels and captioned buttons: their caption
-    std::string_view accessibleDescription;  // what the control is for
+    Rgb back{};          // background of labels and the line
+    int fontPixels = 0;  // 0: no text
+    bool bold = false;
+    Align align = Align::Left;             // horizontal; text sits at the top
+    std::string_view caption = "";         // design caption
+    bool visible = true;                   // design visibility
+    std::string_view picture = "";         // name of the picture in assets/ (pictures and picture buttons)
+    int pictureSize = 0;                   // the picture's side on a picture button, in pixels
+    int tabIndex = 0;                      // 1, 2 ... in tab order; 0 takes no focus
+    std::string_view accessibleName = "";  // "" for labels and captioned buttons: their caption
+    std::string_view accessibleDescription = "";  // what the control is for
 };
 
 inline constexpr std::string_view kCaption = "Ravelto";

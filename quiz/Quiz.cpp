@@ -14,12 +14,6 @@
 #include "Speech.h"
 #include "Texts.h"
 
-namespace {
-
-std::string Decimal(int value) { return std::to_string(value < 0 ? -value : value); }
-
-}  // namespace
-
 Quiz::Quiz(FormControls& form, RandomSource& random) : form_(form), random_(random) {}
 
 void Quiz::Form1_Load()
@@ -89,7 +83,7 @@ void Quiz::NewQuestion()
         }
         state_.denominator = 1;
         ShowSign(state_.coefficient <= 0);
-        form_.SetCaption(Control::Label5, Decimal(state_.coefficient) + std::string(Texts::kChi));
+        form_.SetCaption(Control::Label5, Texts::Magnitude(state_.coefficient) + std::string(Texts::kChi));
         form_.SetVisible(Control::Label5, true);
         form_.SetVisible(Control::Label6, false);
         form_.SetVisible(Control::Label7, false);
@@ -103,7 +97,7 @@ void Quiz::NewQuestion()
             state_.denominator = static_cast<std::int16_t>(-state_.denominator);
         }
         ShowSign(state_.denominator <= 0);
-        form_.SetCaption(Control::Label6, Decimal(state_.denominator));
+        form_.SetCaption(Control::Label6, Texts::Magnitude(state_.denominator));
         form_.SetCaption(Control::Label7, Texts::kChi);
         form_.SetVisible(Control::Label5, false);
         form_.SetVisible(Control::Label6, true);
@@ -119,8 +113,8 @@ void Quiz::NewQuestion()
             state_.coefficient = -state_.coefficient;
         }
         ShowSign(state_.coefficient <= 0);
-        form_.SetCaption(Control::Label7, Decimal(state_.coefficient));
-        form_.SetCaption(Control::Label6, Decimal(state_.denominator));
+        form_.SetCaption(Control::Label7, Texts::Magnitude(state_.coefficient));
+        form_.SetCaption(Control::Label6, Texts::Magnitude(state_.denominator));
         form_.SetVisible(Control::Label5, false);
         form_.SetVisible(Control::Label6, true);
         form_.SetVisible(Control::Label7, true);
@@ -140,7 +134,7 @@ void Quiz::NewQuestion()
         state_.denominator = 1;
         ShowSign(state_.coefficient <= 0);
         form_.SetCaption(Control::Label6, Texts::kChi);
-        form_.SetCaption(Control::Label7, Decimal(state_.coefficient));
+        form_.SetCaption(Control::Label7, Texts::Magnitude(state_.coefficient));
         form_.SetVisible(Control::Label5, false);
         form_.SetVisible(Control::Label6, true);
         form_.SetVisible(Control::Label7, true);
@@ -259,7 +253,7 @@ bool Quiz::IsOnGraph(int X, int Y) const
 
 void Quiz::ToggleMark(int X, int Y)
 {
-    auto& cell = state_.marks[X + 8][Y + 8];
+    auto& cell = state_.Mark(X, Y);
     cell = static_cast<std::int16_t>(1 - cell);
 }
 
@@ -283,16 +277,16 @@ void Quiz::Picture1_MouseDown(int /*button*/, int /*shift*/, float x, float y)
     BoardCanvas& board = form_.Board();
     DrawGrid(board);
     int count = 0;
-    for (int row = -8; row <= 8; ++row) {
-        for (int column = -8; column <= 8; ++column) {
-            if (state_.marks[column + 8][row + 8] == 1) {
+    for (int row = BoardUnits::kLatticeMin; row <= BoardUnits::kLatticeMax; ++row) {
+        for (int column = BoardUnits::kLatticeMin; column <= BoardUnits::kLatticeMax; ++column) {
+            if (state_.Mark(column, row) == 1) {
                 DrawMarkDisc(board, column, row);
                 ++count;
             }
         }
     }
 
-    if ((count == 3 && state_.kind >= 1 && state_.kind <= 3) || (count == 4 && state_.kind == 4)) {
+    if (state_.kind >= 1 && state_.kind <= 4 && count == state_.MarksNeeded()) {
         ShowAnswerGraph();
     }
     DescribeBoard();

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "../board/BoardUnits.h"
+
 // The whole state of the quiz. One instance, owned by the window, all zero at creation.
 struct QuizState {
     // 1: y = c x, 2: y = x / d, 3: y = (c / d) x, 4: y = c / x; 0 before the first question.
@@ -18,4 +20,16 @@ struct QuizState {
     // Slots 1 to 35: the proper fractions n/d in lowest terms, 2 <= d <= 8, 1 <= n <= 8.
     std::array<std::int16_t, 41> fractionNumerators{};
     std::array<std::int16_t, 41> fractionDenominators{};
+
+    // The mark of the lattice point (X, Y), X and Y from kLatticeMin to kLatticeMax.
+    std::int16_t& Mark(int X, int Y)
+    {
+        return marks[X - BoardUnits::kLatticeMin][Y - BoardUnits::kLatticeMin];
+    }
+    std::int16_t Mark(int X, int Y) const
+    {
+        return marks[X - BoardUnits::kLatticeMin][Y - BoardUnits::kLatticeMin];
+    }
+    // How many lattice points the question asks to mark: four of a hyperbola, three of a line.
+    int MarksNeeded() const { return kind == 4 ? 4 : 3; }
 };

@@ -18,7 +18,7 @@ constexpr std::string_view kGraphDrawn = "答えのグラフが描かれた";
 constexpr std::string_view kCursor = "カーソル ";
 constexpr std::string_view kCursorMarked = "、印あり";
 
-std::string Magnitude(int value) { return std::to_string(value < 0 ? -value : value); }
+using Texts::Magnitude;
 
 // A coordinate as the board's texts write numbers: ASCII digits, the full-width minus.
 std::string Coordinate(int value)
@@ -27,7 +27,12 @@ std::string Coordinate(int value)
 }
 
 // The learner's point (X, -Y) of the board point (X, Y): "(2, －4)".
-std::string LearnersPoint(int X, int Y) { return "(" + Coordinate(X) + ", " + Coordinate(-Y) + ")"; }
+std::string LearnersPoint(int X, int Y)
+{
+    std::string out = "(";
+    out.append(Coordinate(X)).append(", ").append(Coordinate(-Y)).append(")");
+    return out;
+}
 
 }  // namespace
 
@@ -67,23 +72,23 @@ std::string BoardDescription(Stage stage, const QuizState& s, const LatticePoint
     std::string lead;
     if (cursor) {
         lead = std::string(kCursor) + LearnersPoint(cursor->X, cursor->Y);
-        if (s.marks[cursor->X + 8][cursor->Y + 8] == 1) lead += kCursorMarked;
+        if (s.Mark(cursor->X, cursor->Y) == 1) lead += kCursorMarked;
         lead += "。";
     }
 
     std::string points;
     int count = 0;
     // Reading order: the top row first (board rows grow downward), left to right.
-    for (int Y = -8; Y <= 8; ++Y) {
-        for (int X = -8; X <= 8; ++X) {
-            if (s.marks[X + 8][Y + 8] != 1) continue;
+    for (int Y = BoardUnits::kLatticeMin; Y <= BoardUnits::kLatticeMax; ++Y) {
+        for (int X = BoardUnits::kLatticeMin; X <= BoardUnits::kLatticeMax; ++X) {
+            if (s.Mark(X, Y) != 1) continue;
             if (count++ > 0) points += "、";
             points += LearnersPoint(X, Y);
         }
     }
     std::string out = lead + (count == 0 ? std::string(kNoMarks) : std::string(kMarks) + points);
     if (stage == Stage::Done) return out + "。" + std::string(kGraphDrawn);
-    const int needed = (s.kind == 4 ? 4 : 3) - count;
+    const int needed = s.MarksNeeded() - count;
     return out + "。" + std::string(kNeeded) + std::to_string(needed) + std::string(kNeededUnit);
 }
 

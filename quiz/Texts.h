@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 // The program's own texts, character for character (UTF-8).
@@ -18,6 +19,9 @@ inline constexpr std::string_view kMinus = "－";  // U+FF0D
 inline constexpr std::string_view kChi = "χ";     // U+03C7
 inline constexpr std::string_view kNumberPrefix = "第";
 inline constexpr std::string_view kNumberSuffix = "問";
+
+// A number's magnitude in ASCII digits, as the equation shows and says it.
+inline std::string Magnitude(int value) { return std::to_string(value < 0 ? -value : value); }
 
 // Every text above, for whoever needs the whole set (the page's font subset).
 inline constexpr std::array kAll{kAskShape, kHintInverse, kHintDirect, kMarkThree, kMarkFour,

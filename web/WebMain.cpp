@@ -10,7 +10,7 @@
 #include "WebForm.h"
 #include "board/BoardPixels.h"
 #include "board/CursorRing.h"
-#include "form/AnswerPicture.h"
+#include "pictures/AnswerPicture.h"
 #include "form/FormDescription.h"
 #include "quiz/ClockRandomSource.h"
 #include "quiz/Quiz.h"
@@ -142,9 +142,9 @@ EMSCRIPTEN_KEEPALIVE const char* ravelto_state()
     out = "[" + std::to_string(s.kind) + "," + std::to_string(s.coefficient) + "," +
           std::to_string(s.denominator) + "," + std::to_string(s.questionNumber) + ",[";
     bool first = true;
-    for (int X = -8; X <= 8; ++X) {
-        for (int Y = -8; Y <= 8; ++Y) {
-            if (s.marks[X + 8][Y + 8] != 1) continue;
+    for (int X = BoardUnits::kLatticeMin; X <= BoardUnits::kLatticeMax; ++X) {
+        for (int Y = BoardUnits::kLatticeMin; Y <= BoardUnits::kLatticeMax; ++Y) {
+            if (s.Mark(X, Y) != 1) continue;
             if (!first) out += ',';
             first = false;
             out += std::to_string(X) + "," + std::to_string(Y);

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "BoardTransform.h"
+#include "board/BoardPixels.h"
 #include "board/CursorRing.h"
 
 namespace {
@@ -168,6 +168,6 @@ void BoardWidget::mousePressEvent(QMouseEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers();
     const int shift = (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0) |
                       (mods & Qt::AltModifier ? 4 : 0);
-    const QPointF units = BoardTransform::PixelsToUnits(event->position());
-    mouseDown_(button, shift, static_cast<float>(units.x()), static_cast<float>(units.y()));
+    const BoardPixels::Point units = BoardPixels::ToUnits({event->position().x(), event->position().y()});
+    mouseDown_(button, shift, static_cast<float>(units.x), static_cast<float>(units.y));
 }

@@ -46,7 +46,7 @@ protected:
             for (auto cell : column) count += cell;
         return count;
     }
-    bool Marked(int X, int Y) const { return quiz.State().marks[X + 8][Y + 8] == 1; }
+    bool Marked(int X, int Y) const { return quiz.State().Mark(X, Y) == 1; }
 
     RecordingForm form;
     ScriptedRandom random;

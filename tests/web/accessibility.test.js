@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { serve } from './server.js';
 import {
-  SITE, assertClean, boardDescription, closePage, geometry, graphPoints, latticePixel, launch, neededMarks, openPage, press,
+  SITE, assertClean, boardDescription, closePage, geometry, graphPoints, hint, latticePixel, launch, neededMarks, openPage,
+  press,
   rightAnswer, state, wrongFamily,
 } from './lib.js';
 
@@ -68,8 +69,7 @@ describe('chromium: the accessibility tree', () => {
 
     // A wrong family shows the hint, and the hint alone is said.
     await press(page, wrongFamily(s));
-    const hint = s.kind === 4 ? 'χ分の は反比例' : '～χは比例';
-    assert.equal(await liveText(page), hint);
+    assert.equal(await liveText(page), hint(s));
 
     // The right pick hands the focus to the board, which speaks of its cursor first.
     await press(page, rightAnswer(s));

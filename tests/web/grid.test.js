@@ -6,8 +6,8 @@ import { after, before, describe, test } from 'node:test';
 import { serve } from './server.js';
 import {
   BLACK, ENGINES, LIGHT_YELLOW, PIXELS_PER_UNIT, RED, SITE, assertClean, boardDevicePixel, canvasPixels, closePage,
-  differingPixels, geometry, graphPoints, latticePixel, launch, openPage, press, rgb, rightAnswer, screenshotOf,
-  setRatio, state,
+  differingPixels, geometry, graphPoints, gridLine, latticePixel, launch, openPage, press, rgb, rightAnswer,
+  screenshotOf, setRatio, state,
 } from './lib.js';
 
 let server;
@@ -35,12 +35,10 @@ function darkRuns(image, { row, column }) {
 }
 
 // Where the board puts the line through lattice coordinate i, in device pixels
-// at `k` device pixels per logical pixel: a stroke w logical pixels wide covers
-// the whole logical pixels from floor(centre - w/2 + 1/2), and each logical
-// edge e lies on device pixel round(e k).
+// at `k` device pixels per logical pixel: each logical edge e of its logical
+// pixels lies on device pixel round(e k).
 function expectedRun(i, k) {
-  const width = i === 0 ? 4 : Math.abs(i) === 5 ? 2 : 1;
-  const first = Math.floor((i + 8) * PIXELS_PER_UNIT - width / 2 + 0.5);
+  const { first, width } = gridLine(i);
   const from = Math.round(first * k);
   return [from, Math.round((first + width) * k) - from];
 }

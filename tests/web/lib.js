@@ -1,17 +1,16 @@
-// What the page's browser tests share: the browsers, the built site, the page's
-// texts and quiz state, where a lattice point lies on the screen, and the
-// board's pixels. Each page keeps a list of what went wrong on it (console
-// errors, page errors, failed requests) for the test to check at its end.
+// What the page's puppeteer tests share: the browsers, the quiz state and the
+// controls as the page shows them, where a lattice point lies on the screen, and
+// screenshots. What the page should show (oracle.js) and the PNG decoder
+// (png.js) are re-exported from here. Each page keeps a list of what went wrong
+// on it (console errors, page errors, failed requests) for the test to check at
+// its end.
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import zlib from 'node:zlib';
-import { fileURLToPath, pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { FORM_HEIGHT, FORM_WIDTH, graphPoints, neededMarks, parseState, rightAnswer, unitsToPixels } from './oracle.js';
+import { decodePng } from './png.js';
 
-export const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-export const SITE = path.resolve(REPO, process.env.RAVELTO_SITE || 'build-web/site');
-export const SINGLE = path.resolve(REPO, process.env.RAVELTO_SINGLE || 'build-web/ravelto.html');
-export const SINGLE_URL = pathToFileURL(SINGLE).href;
+export * from './oracle.js';
+export * from './png.js';
 
 // RAVELTO_WEB_ENGINES=chromium (or firefox) runs one engine only.
 export const ENGINES = (process.env.RAVELTO_WEB_ENGINES || 'chromium,firefox')
@@ -33,29 +32,6 @@ export async function launch(engine) {
   }
   throw new Error(`no such engine: ${engine}`);
 }
-
-// The form in CSS pixels at scale 1.
-export const FORM_WIDTH = 414;
-export const FORM_HEIGHT = 318;
-
-// The program's texts, character for character.
-export const TEXT = {
-  askShape: '●グラフの形はどれ？●',
-  markThree: '●座標を３つ指定せよ●',
-  markFour: '●座標を４つ指定せよ●',
-  hintInverse: 'χ分の は反比例', // an ASCII space after "χ分の"
-  hintDirect: '～χは比例',
-  done: '●OK!　次の問題だ！●', // ASCII "!", U+3000, full-width "！"
-  minus: '－', // U+FF0D
-  chi: 'χ', // U+03C7
-  y: 'ｙ=',
-  next: '出題',
-  number: (n) => `第${n}問`,
-  noWasm: 'このブラウザーでは Ravelto を動かせません（WebAssembly に対応していません）。',
-  failed: 'Ravelto を読み込めませんでした。ページを読み込み直してください。',
-};
-
-export const ANSWERS = ['Command11', 'Command12', 'Command13', 'Command14'];
 
 // Opens `url` in a fresh browser context with a viewport of the form's size
 // times `scale` (or `width` x `height`) at `dpr` device pixels per CSS pixel,
@@ -138,15 +114,13 @@ export async function setRatio(page, dpr, scale = 1) {
 // The quiz's state: kind, coefficient, denominator, question number and the
 // marked lattice points as [X, Y] in board units (board y grows downward).
 export async function state(page) {
-  return page.evaluate(readState);
+  return parseState(await page.evaluate(readState));
 }
 
+// The module's report of the state, as JSON.
 function readState() {
   const m = window.ravelto.module;
-  const [kind, coefficient, denominator, number, flat] = JSON.parse(m.UTF8ToString(m._ravelto_state()));
-  const marks = [];
-  for (let i = 0; i < flat.length; i += 2) marks.push([flat[i], flat[i + 1]]);
-  return { kind, coefficient, denominator, number, marks };
+  return m.UTF8ToString(m._ravelto_state());
 }
 
 // Every control of the form by its name: its text and whether it shows.
@@ -164,76 +138,13 @@ function readControls() {
 
 // Both at once, as one look at the page, with what text is selected and how far the page is scrolled.
 export async function snapshot(page) {
-  return page.evaluate(`({
+  const seen = await page.evaluate(`({
     state: (${readState})(),
     controls: (${readControls})(),
     selection: getSelection().toString(),
     scroll: [scrollX, scrollY],
   })`);
-}
-
-// Is the board point (X, Y) on the question's graph? (The learner's point is (X, -Y).)
-export function onGraph(s, X, Y) {
-  const c = s.coefficient;
-  const d = s.denominator;
-  switch (s.kind) {
-    case 1: return X * c === -Y;
-    case 2: return X === -Y * d;
-    case 3: return X * c === -Y * d;
-    case 4: return X !== 0 && X * -Y === c;
-    default: return false;
-  }
-}
-
-export function latticePoints() {
-  const points = [];
-  for (let X = -8; X <= 8; X++) for (let Y = -8; Y <= 8; Y++) points.push([X, Y]);
-  return points;
-}
-
-export function graphPoints(s) {
-  return latticePoints().filter(([X, Y]) => onGraph(s, X, Y));
-}
-
-export function neededMarks(s) {
-  return s.kind === 4 ? 4 : 3;
-}
-
-// The answer button for the question's graph.
-export function rightAnswer(s) {
-  if (s.kind === 4) return s.coefficient > 0 ? 'Command13' : 'Command14';
-  const rising = s.kind === 2 ? s.denominator > 0 : s.coefficient * s.denominator > 0;
-  return rising ? 'Command11' : 'Command12';
-}
-
-// The answer button of the same family that is wrong, and one of the other family.
-export function wrongDirection(s) {
-  return { Command11: 'Command12', Command12: 'Command11', Command13: 'Command14', Command14: 'Command13' }[rightAnswer(s)];
-}
-
-export function wrongFamily(s) {
-  return s.kind === 4 ? 'Command11' : 'Command13';
-}
-
-export function isNegative(s) {
-  return s.kind === 2 ? s.denominator < 0 : s.coefficient < 0;
-}
-
-// The equation as the form shows it: each control's text, or null where hidden.
-export function equationDisplay(s) {
-  const abs = (v) => String(Math.abs(v));
-  const shown = {
-    Label4: isNegative(s) ? TEXT.minus : '', Label5: null, Label6: null, Label7: null, Label8: null, Line1: null,
-  };
-  switch (s.kind) {
-    case 1: Object.assign(shown, { Label5: abs(s.coefficient) + TEXT.chi }); break;
-    case 2: Object.assign(shown, { Label7: TEXT.chi, Line1: '', Label6: abs(s.denominator) }); break;
-    case 3:
-      Object.assign(shown, { Label7: abs(s.coefficient), Line1: '', Label6: abs(s.denominator), Label8: TEXT.chi });
-      break;
-    case 4: Object.assign(shown, { Label7: abs(s.coefficient), Line1: '', Label6: TEXT.chi }); break;
-  }
-  return shown;
+  return { ...seen, state: parseState(seen.state) };
 }
 
 // Where a control's middle is, in CSS pixels of the page.
@@ -256,14 +167,11 @@ export async function geometry(page) {
   });
 }
 
-// Logical board pixels per board unit: 200 pixels over 16.1 units from -8.
-export const PIXELS_PER_UNIT = 200 / 16.1;
-
 // The page's whole CSS pixel nearest to the board point (X, Y).
 export function latticePixel(g, X, Y) {
   return {
-    x: Math.round(g.boardX + (X + 8) * PIXELS_PER_UNIT * g.scale),
-    y: Math.round(g.boardY + (Y + 8) * PIXELS_PER_UNIT * g.scale),
+    x: Math.round(g.boardX + unitsToPixels(X) * g.scale),
+    y: Math.round(g.boardY + unitsToPixels(Y) * g.scale),
   };
 }
 
@@ -274,7 +182,7 @@ export function formPixel(g, x, y) {
 
 // The board's device pixel at the board point (X, Y), at `k` device pixels per logical pixel.
 export function boardDevicePixel(X, Y, k) {
-  return { x: Math.round((X + 8) * PIXELS_PER_UNIT * k), y: Math.round((Y + 8) * PIXELS_PER_UNIT * k) };
+  return { x: Math.round(unitsToPixels(X) * k), y: Math.round(unitsToPixels(Y) * k) };
 }
 
 // A canvas's backing store, the board's unless `selector` names another:
@@ -290,50 +198,6 @@ export async function canvasPixels(page, selector = '#form > canvas') {
   return { width, height, data: Buffer.from(base64, 'base64') };
 }
 
-export function rgb(image, x, y) {
-  const i = (y * image.width + x) * 4;
-  return [image.data[i], image.data[i + 1], image.data[i + 2]];
-}
-
-export const RED = [255, 0, 0];
-export const BLACK = [0, 0, 0];
-export const LIGHT_YELLOW = [255, 255, 128];
-
-export function countColour(image, colour) {
-  let n = 0;
-  for (let i = 0; i < image.data.length; i += 4) {
-    if (image.data[i] === colour[0] && image.data[i + 1] === colour[1] && image.data[i + 2] === colour[2]) n++;
-  }
-  return n;
-}
-
-// The number of pixels whose colour differs between two images of one size.
-export function differingPixels(a, b) {
-  assert.equal(a.width, b.width);
-  assert.equal(a.height, b.height);
-  let n = 0;
-  for (let i = 0; i < a.width * a.height * 4; i += 4) {
-    if (a.data[i] !== b.data[i] || a.data[i + 1] !== b.data[i + 1] || a.data[i + 2] !== b.data[i + 2]) n++;
-  }
-  return n;
-}
-
-// Where two images of one size differ, in words, for a failure's message.
-export function describeDifference(a, b) {
-  const at = [];
-  for (let y = 0; y < a.height; y++) {
-    for (let x = 0; x < a.width; x++) {
-      if (rgb(a, x, y).join() !== rgb(b, x, y).join()) at.push([x, y]);
-    }
-  }
-  if (!at.length) return 'no difference';
-  const xs = at.map(([x]) => x);
-  const ys = at.map(([, y]) => y);
-  const [x, y] = at[0];
-  return `${at.length} pixels within x ${Math.min(...xs)}..${Math.max(...xs)}, y ${Math.min(...ys)}..${Math.max(...ys)}; ` +
-    `first at ${x}, ${y}: ${rgb(a, x, y)} -> ${rgb(b, x, y)}`;
-}
-
 // A screenshot of a CSS-pixel rectangle of the page, decoded, at device resolution.
 // Taken of the viewport as it is: a capture beyond it would resize the viewport
 // for a moment, and the page would lay itself out (and draw its board) anew.
@@ -347,66 +211,6 @@ export async function screenshotOf(page, selector) {
     return { x: b.x, y: b.y, width: b.width, height: b.height };
   });
   return screenshot(page, clip);
-}
-
-// Decodes an 8-bit RGB or RGBA PNG without interlacing (what the browsers write) to RGBA.
-export function decodePng(buffer) {
-  assert.equal(buffer.toString('latin1', 1, 4), 'PNG', 'not a PNG');
-  let at = 8;
-  let width = 0;
-  let height = 0;
-  let channels = 0;
-  const idat = [];
-  while (at < buffer.length) {
-    const length = buffer.readUInt32BE(at);
-    const type = buffer.toString('latin1', at + 4, at + 8);
-    const body = buffer.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      const [depth, colourType, , , interlace] = body.subarray(8, 13);
-      assert.ok(depth === 8 && (colourType === 2 || colourType === 6) && interlace === 0, 'unexpected PNG format');
-      channels = colourType === 6 ? 4 : 3;
-    } else if (type === 'IDAT') {
-      idat.push(body);
-    } else if (type === 'IEND') {
-      break;
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = width * channels;
-  const data = Buffer.alloc(width * height * 4);
-  let previous = Buffer.alloc(stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; i++) {
-      const a = i >= channels ? line[i - channels] : 0;
-      const b = previous[i];
-      const c = i >= channels ? previous[i - channels] : 0;
-      let add = 0;
-      if (filter === 1) add = a;
-      else if (filter === 2) add = b;
-      else if (filter === 3) add = (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c;
-        const pa = Math.abs(p - a);
-        const pb = Math.abs(p - b);
-        const pc = Math.abs(p - c);
-        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      line[i] = (line[i] + add) & 0xff;
-    }
-    for (let x = 0; x < width; x++) {
-      data[(y * width + x) * 4] = line[x * channels];
-      data[(y * width + x) * 4 + 1] = line[x * channels + 1];
-      data[(y * width + x) * 4 + 2] = line[x * channels + 2];
-      data[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
-    }
-    previous = line;
-  }
-  return { width, height, data };
 }
 
 // Clicks the middle of a control with the mouse.
@@ -427,25 +231,6 @@ export async function playQuestion(page, button = 'left') {
     await page.mouse.click(at.x, at.y, { button });
   }
   return s;
-}
-
-// A board point (X, Y) in the learner's terms, as the board's description writes it: "(－1, 2)".
-export function learnersPoint([X, Y]) {
-  const n = (v) => (v < 0 ? '－' + -v : String(v));
-  return `(${n(X)}, ${n(-Y)})`;
-}
-
-// The board's description in the marking and done stages: with `cursor` (the board
-// has the focus) the cursor's point first, then the marks in reading order and what is left.
-export function boardDescription(s, { done = false, cursor = null } = {}) {
-  const marks = [...s.marks].sort((a, b) => a[1] - b[1] || a[0] - b[0]);
-  let out = '';
-  if (cursor) {
-    const marked = marks.some(([X, Y]) => X === cursor[0] && Y === cursor[1]);
-    out = `カーソル ${learnersPoint(cursor)}${marked ? '、印あり' : ''}。`;
-  }
-  out += marks.length ? '印：' + marks.map(learnersPoint).join('、') : '印なし';
-  return out + (done ? '。答えのグラフが描かれた' : `。あと${neededMarks(s) - marks.length}つ`);
 }
 
 // Presses the key `name` ('Tab', 'ArrowUp', 'Space' ...) on whatever has the focus.

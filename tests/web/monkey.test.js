@@ -10,7 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import { serve } from './server.js';
 import {
   ANSWERS, ENGINES, SITE, TEXT, closePage, equationDisplay, formPixel, geometry, graphPoints, latticePixel, launch,
-  neededMarks, onGraph, openPage, snapshot,
+  markInstruction, neededMarks, onGraph, openPage, snapshot,
 } from './lib.js';
 
 const EVENTS = Number(process.env.RAVELTO_WEB_MONKEY_EVENTS || 3000);
@@ -79,7 +79,7 @@ class Rules {
 
     // What the form says agrees with the stage and the question.
     assert.equal(c.Label1.text, TEXT.number(s.number), where);
-    const ask = [TEXT.askShape, s.kind === 4 ? TEXT.markFour : TEXT.markThree, TEXT.done][stage];
+    const ask = [TEXT.askShape, markInstruction(s), TEXT.done][stage];
     assert.equal(c.Label10.text, ask, `${where}: Label10 in ${STAGES[stage]}`);
     if (c.Label9.visible) {
       assert.equal(stage, 0, `${where}: the hint shows in ${STAGES[stage]}`);

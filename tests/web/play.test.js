@@ -5,8 +5,9 @@ import { after, before, describe, test } from 'node:test';
 import { serve } from './server.js';
 import {
   ANSWERS, ENGINES, RED, SITE, TEXT, assertClean, boardDevicePixel, canvasPixels, centreOf, closePage, controls,
-  countColour, describeDifference, differingPixels, formPixel, geometry, graphPoints, latticePixel, latticePoints, launch,
-  neededMarks, onGraph, openPage, press, rgb, rightAnswer, screenshotOf, state, wrongDirection, wrongFamily,
+  countColour, describeDifference, differingPixels, formPixel, geometry, graphPoints, hint, latticePixel, latticePoints,
+  launch, markInstruction, onGraph, openPage, pointsToMark, press, rgb, rightAnswer, screenshotOf, state,
+  wrongDirection, wrongFamily,
 } from './lib.js';
 
 const BUTTONS = ['left', 'right', 'middle'];
@@ -56,13 +57,6 @@ function assertAnswerGraph(image, s, k) {
   }
 }
 
-// Three or four points of the graph, spread along it.
-function pointsToMark(s) {
-  const points = graphPoints(s);
-  const n = neededMarks(s);
-  return Array.from({ length: n }, (_, i) => points[Math.round((i * (points.length - 1)) / (n - 1))]);
-}
-
 function assertShapeChoice(form, number) {
   assert.equal(form.Label1.text, TEXT.number(number));
   assert.equal(form.Label10.text, TEXT.askShape);
@@ -106,7 +100,7 @@ for (const engine of ENGINES) {
           // The other family shows its hint.
           await press(page, wrongFamily(s));
           let form = await controls(page);
-          assert.deepEqual(form.Label9, { text: s.kind === 4 ? TEXT.hintInverse : TEXT.hintDirect, visible: true });
+          assert.deepEqual(form.Label9, { text: hint(s), visible: true });
           assert.ok(ANSWERS.every((name) => form[name].visible));
           assert.equal(form.Label10.text, TEXT.askShape);
           assert.deepEqual((await state(page)).marks, []);
@@ -115,7 +109,7 @@ for (const engine of ENGINES) {
           form = await controls(page);
           for (const name of ANSWERS) assert.equal(form[name].visible, false, `${name} hides`);
           assert.equal(form.Label9.visible, false);
-          assert.equal(form.Label10.text, s.kind === 4 ? TEXT.markFour : TEXT.markThree);
+          assert.equal(form.Label10.text, markInstruction(s));
 
           // A point off the graph is ignored.
           const off = latticePoints().find(([X, Y]) => !onGraph(s, X, Y) && Math.abs(X) + Math.abs(Y) <= 4);
@@ -147,7 +141,7 @@ for (const engine of ENGINES) {
             if (i < points.length - 1) {
               form = await controls(page);
               assert.equal(form.Command1.visible, false);
-              assert.equal(form.Label10.text, s.kind === 4 ? TEXT.markFour : TEXT.markThree);
+              assert.equal(form.Label10.text, markInstruction(s));
               redBefore = countColour(board, RED);
             }
           }
@@ -294,7 +288,7 @@ for (const engine of ENGINES) {
 
       await page.focus(`[data-name="${rightAnswer(s)}"]`);
       await page.keyboard.press(' ');
-      assert.equal((await controls(page)).Label10.text, s.kind === 4 ? TEXT.markFour : TEXT.markThree);
+      assert.equal((await controls(page)).Label10.text, markInstruction(s));
 
       const g = await geometry(page);
       for (const point of pointsToMark(s)) {

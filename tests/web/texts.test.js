@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { serve } from './server.js';
 import {
-  ANSWERS, ENGINES, SITE, TEXT, assertClean, closePage, controls, equationDisplay, geometry, graphPoints, isNegative,
-  latticePixel, launch, neededMarks, openPage, press, rightAnswer, state, wrongFamily,
+  ANSWERS, ENGINES, SITE, TEXT, assertClean, closePage, controls, equationDisplay, geometry, graphPoints, hint,
+  isNegative, latticePixel, launch, markInstruction, neededMarks, openPage, press, rightAnswer, state, wrongFamily,
 } from './lib.js';
 
 let server;
@@ -17,7 +17,7 @@ function expectedForm(s, stage, hint = null) {
   const form = {
     Image1: '', Image2: '', Label1: TEXT.number(s.number), Label2: '', Label3: TEXT.y,
     ...equationDisplay(s),
-    Label10: { shape: TEXT.askShape, marking: s.kind === 4 ? TEXT.markFour : TEXT.markThree, done: TEXT.done }[stage],
+    Label10: { shape: TEXT.askShape, marking: markInstruction(s), done: TEXT.done }[stage],
     Label9: stage === 'shape' ? hint : null,
     Picture1: '',
     Command1: stage === 'done' ? TEXT.next : null,
@@ -79,8 +79,7 @@ for (const engine of ENGINES) {
         // The first question also shows the other family's hint; later ones only every fourth time.
         if (q === 1 || q % 4 === 0) {
           await press(page, wrongFamily(s));
-          const hint = s.kind === 4 ? TEXT.hintInverse : TEXT.hintDirect;
-          assert.deepEqual(shown(await controls(page)), expectedForm(s, 'shape', hint), where);
+          assert.deepEqual(shown(await controls(page)), expectedForm(s, 'shape', hint(s)), where);
         }
         await press(page, rightAnswer(s));
         assert.deepEqual(shown(await controls(page)), expectedForm(s, 'marking'), where);

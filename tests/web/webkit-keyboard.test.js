@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { serve } from './server.js';
 import { DRIVER, WebKitSession } from './webkit-driver.js';
-import { SITE, boardDescription, graphPoints, neededMarks, rightAnswer } from './lib.js';
+import { SITE, boardDescription, graphPoints, neededMarks, rightAnswer } from './oracle.js';
 
 const skip = fs.existsSync(DRIVER) ? false : `${DRIVER} is missing (Debian package webkit2gtk-driver)`;
 

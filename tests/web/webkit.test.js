@@ -1,95 +1,24 @@
 // The web page in WebKit (WebKitGTK's MiniBrowser through its WebDriver on a
-// private Xvfb display), played with left clicks at pixel positions.
+// private Xvfb display), played with left clicks at pixel positions and judged
+// by the same oracle as the other browsers' tests.
 //   node --test tests/web/webkit.test.js    (after tools/build-web)
 // Skipped when WebKitWebDriver is not installed (Debian: webkit2gtk-driver).
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { serve } from './server.js';
 import { DRIVER, WebKitSession } from './webkit-driver.js';
-import { decodePng } from './webkit-png.js';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-// The site tools/build-web makes, or another folder given in RAVELTO_SITE.
-const SITE = path.resolve(process.env.RAVELTO_SITE || path.join(here, '../../build-web/site'));
+import {
+  ANSWERS, BLACK, BOARD_SIDE, FORM_HEIGHT, FORM_WIDTH, LATTICE_MAX, LATTICE_MIN, LIGHT_YELLOW, SITE, TEXT,
+  equationDisplay, graphPoints, graphY, gridLine, hint, markInstruction, neededMarks, onGraph, otherFamily,
+  parseState, pointsToMark, rightAnswer, unitsToPixels, wrongDirection,
+} from './oracle.js';
+import { decodePng, describeDifference, differingPixels, rgb } from './png.js';
 
 const hasDriver = fs.existsSync(DRIVER);
 const skip = hasDriver ? false : `${DRIVER} is missing (Debian package webkit2gtk-driver)`;
 if (skip) console.log(`WebKit tests skipped: ${skip}`);
-
-// The form and its board, in logical pixels and board units.
-const FORM = { width: 414, height: 318 };
-const BOARD_PX = 200;        // the board's side
-const BOARD_UNITS = 16.1;    // the board's side in units, from -8 at its left and top edges
-const LATTICE = [-8, -7, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8];
-const BLACK = [0, 0, 0];
-const LIGHT_YELLOW = [255, 255, 128];
-
-// The texts as the learner sees them. Spelt with escapes where two characters look alike:
-// U+3000 ideographic space, U+FF01 full-width "!", U+FF13/U+FF14 full-width 3/4,
-// U+FF0D full-width minus, U+03C7 chi, U+FF59 full-width y.
-const TEXT = {
-  askShape: '●グラフの形はどれ？●',
-  markThree: '●座標を\uff13つ指定せよ●',
-  markFour: '●座標を\uff14つ指定せよ●',
-  hintInverse: '\u03c7分の は反比例',
-  hintDirect: '\uff5e\u03c7は比例',
-  done: '●OK!\u3000次の問題だ\uff01●',
-  next: '出題',
-  minus: '\uff0d',
-  chi: '\u03c7',
-  y: '\uff59=',
-};
-const number = (n) => `第${n}問`;
-
-const unitToPx = (u) => (u + 8) * BOARD_PX / BOARD_UNITS;
-
-// The learner's graph through (x, y), y upward: y = c x, x / d, c x / d, or c / x.
-function graph(kind, c, d) {
-  switch (kind) {
-    case 1: return (x) => c * x;
-    case 2: return (x) => x / d;
-    case 3: return (x) => (c * x) / d;
-    case 4: return (x) => c / x;
-    default: throw new Error(`no question of kind ${kind}`);
-  }
-}
-
-// The lattice points (board X, Y; board Y down) the graph goes through.
-function pointsOnGraph(kind, c, d) {
-  const f = graph(kind, c, d);
-  const points = [];
-  for (const X of LATTICE) {
-    if (kind === 4 && X === 0) continue;
-    const y = f(X);
-    if (Number.isInteger(y) && Math.abs(y) <= 8) points.push([X, y === 0 ? 0 : -y]);  // no -0
-  }
-  return points;
-}
-
-// The right shape button, and the others of the same family and of the other one.
-function shapeButtons(kind, c, d) {
-  if (kind === 4) {
-    const right = c > 0 ? 'Command13' : 'Command14';
-    return { right, sameFamily: right === 'Command13' ? 'Command14' : 'Command13', otherFamily: ['Command11', 'Command12'], hint: TEXT.hintInverse };
-  }
-  const right = graph(kind, c, d)(1) > 0 ? 'Command11' : 'Command12';
-  return { right, sameFamily: right === 'Command11' ? 'Command12' : 'Command11', otherFamily: ['Command13', 'Command14'], hint: TEXT.hintDirect };
-}
-
-// The formula's labels for each kind of question: text, or null for hidden.
-function formula(kind, c, d) {
-  const abs = (v) => String(Math.abs(v));
-  const sign = (kind === 2 ? d : c) < 0 ? TEXT.minus : '';
-  switch (kind) {
-    case 1: return { Label4: sign, Label5: abs(c) + TEXT.chi, Label6: null, Label7: null, Label8: null, Line1: null };
-    case 2: return { Label4: sign, Label5: null, Label6: abs(d), Label7: TEXT.chi, Label8: null, Line1: '' };
-    case 3: return { Label4: sign, Label5: null, Label6: abs(d), Label7: abs(c), Label8: TEXT.chi, Line1: '' };
-    default: return { Label4: sign, Label5: null, Label6: TEXT.chi, Label7: abs(c), Label8: null, Line1: '' };
-  }
-}
 
 // The page, opened afresh, with a collector for uncaught errors and console.error.
 // The collector is installed once the page has started, so it cannot see what
@@ -144,11 +73,7 @@ class Page {
   }
 
   async state() {
-    const [kind, coefficient, denominator, questionNumber, flat] = JSON.parse(
-      await this.session.execute('return ravelto.module.UTF8ToString(ravelto.module._ravelto_state());'));
-    const marks = [];
-    for (let i = 0; i < flat.length; i += 2) marks.push([flat[i], flat[i + 1]]);
-    return { kind, c: coefficient, d: denominator, n: questionNumber, marks };
+    return parseState(await this.session.execute('return ravelto.module.UTF8ToString(ravelto.module._ravelto_state());'));
   }
 
   // Every control by designer name: its text (textContent), or null when hidden.
@@ -175,7 +100,7 @@ class Page {
       return {
         viewport: [root.clientWidth, root.clientHeight],
         dpr: window.devicePixelRatio || 1,
-        scale: Math.max(1, Math.min(root.clientWidth / ${FORM.width}, root.clientHeight / ${FORM.height})),
+        scale: Math.max(1, Math.min(root.clientWidth / ${FORM_WIDTH}, root.clientHeight / ${FORM_HEIGHT})),
         form: { width: form.width, height: form.height },
         controls: Object.fromEntries(names.map((n) => [n, rect(n)])),
         backing: [canvas.width, canvas.height],
@@ -192,61 +117,49 @@ class Page {
   async clickBoard(X, Y) {
     const g = await this.geometry();
     const board = g.controls.Picture1;
-    await this.session.click(board.left + unitToPx(X) * g.scale, board.top + unitToPx(Y) * g.scale);
+    await this.session.click(board.left + unitsToPixels(X) * g.scale, board.top + unitsToPixels(Y) * g.scale);
   }
 
   // The board's picture at (X, Y) board units, read from the canvas: [r, g, b].
   async boardColour(X, Y) {
     return this.session.execute(`
       const canvas = document.querySelector('canvas');
-      const k = canvas.width / ${BOARD_PX};
+      const k = canvas.width / ${BOARD_SIDE};
       const x = Math.floor(arguments[0] * k), y = Math.floor(arguments[1] * k);
       return [...canvas.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3)];`,
-    unitToPx(X), unitToPx(Y));
+    unitsToPixels(X), unitsToPixels(Y));
   }
 }
 
 const isRed = ([r, g, b]) => r > 200 && g < 90 && b < 90;
 const sortPoints = (points) => [...points].sort((a, b) => a[0] - b[0] || a[1] - b[1]);
 
-// The points to mark, spread along the graph, and one to mark and unmark first.
-function choosePoints(kind, c, d) {
-  const all = pointsOnGraph(kind, c, d);
-  const needed = kind === 4 ? 4 : 3;
-  assert.ok(all.length >= needed, `kind ${kind} c ${c} d ${d}: only ${all.length} lattice points on the board`);
-  const picks = [];
-  for (let i = 0; i < needed; ++i) picks.push(all[Math.round((i * (all.length - 1)) / (needed - 1))]);
-  return { picks, all };
-}
-
 // A lattice point off the graph, away from it.
-function offGraphPoint(kind, c, d) {
-  const on = pointsOnGraph(kind, c, d).map(String);
-  for (const p of [[3, 3], [-3, -3], [3, -3], [-3, 3], [1, 7], [7, 1]]) if (!on.includes(String(p))) return p;
+function offGraphPoint(s) {
+  for (const p of [[3, 3], [-3, -3], [3, -3], [-3, 3], [1, 7], [7, 1]]) if (!onGraph(s, ...p)) return p;
   throw new Error('no lattice point off the graph');
 }
 
 // A point of the graph well clear of the marks' discs (radius 0.5), for its red line.
-function pointOnCurve(kind, c, d, marks) {
-  const f = graph(kind, c, d);
+function pointOnCurve(s, marks) {
   for (let i = 1; i < 60; ++i) {
     const x = (i % 2 ? 1 : -1) * (0.25 + 0.25 * Math.floor(i / 2));
-    const Y = -f(x);
+    const Y = -graphY(s, x);
     if (Math.abs(Y) > 7.5 || Math.abs(x) > 7.5) continue;
     if (marks.every(([X, MY]) => Math.hypot(X - x, MY - Y) > 0.8)) return [x, Y];
   }
-  throw new Error(`no point of the graph of kind ${kind} c ${c} d ${d} clear of the marks`);
+  throw new Error(`no point of the graph of kind ${s.kind} c ${s.coefficient} d ${s.denominator} clear of the marks`);
 }
 
 // Plays the question on the page to its answer, checking each stage; returns its state.
 async function playQuestion(page, expectedNumber) {
   const s = await page.state();
-  const where = `question ${s.n} (kind ${s.kind}, c ${s.c}, d ${s.d})`;
-  assert.equal(s.n, expectedNumber, 'question number');
+  const where = `question ${s.number} (kind ${s.kind}, c ${s.coefficient}, d ${s.denominator})`;
+  assert.equal(s.number, expectedNumber, 'question number');
   let shown = await page.controls();
-  assert.equal(shown.Label1, number(expectedNumber), `${where}: its number`);
+  assert.equal(shown.Label1, TEXT.number(expectedNumber), `${where}: its number`);
   assert.equal(shown.Label10, TEXT.askShape, `${where}: the first instruction`);
-  for (const [name, text] of Object.entries(formula(s.kind, s.c, s.d))) {
+  for (const [name, text] of Object.entries(equationDisplay(s))) {
     assert.equal(shown[name], text, `${where}: ${name} of the formula`);
   }
   assert.equal(shown.Label9, null, `${where}: no hint yet`);
@@ -254,29 +167,31 @@ async function playQuestion(page, expectedNumber) {
   assert.deepEqual(s.marks, [], `${where}: no marks yet`);
 
   // The shape: the wrong one of the right family, then one of the other family, then the right one.
-  const buttons = shapeButtons(s.kind, s.c, s.d);
-  await page.clickControl(buttons.sameFamily);
+  const sameFamily = wrongDirection(s);
+  await page.clickControl(sameFamily);
   shown = await page.controls();
-  for (const b of ['Command11', 'Command12', 'Command13', 'Command14']) assert.equal(shown[b], '', `${where}: ${b} after a wrong pick`);
-  assert.equal(shown.Label9, null, `${where}: no hint after ${buttons.sameFamily}`);
-  assert.equal(shown.Label10, TEXT.askShape, `${where}: instruction after ${buttons.sameFamily}`);
+  for (const b of ANSWERS) assert.equal(shown[b], '', `${where}: ${b} after a wrong pick`);
+  assert.equal(shown.Label9, null, `${where}: no hint after ${sameFamily}`);
+  assert.equal(shown.Label10, TEXT.askShape, `${where}: instruction after ${sameFamily}`);
 
-  const other = buttons.otherFamily[expectedNumber % 2];
+  const other = otherFamily(s)[expectedNumber % 2];
   await page.clickControl(other);
   shown = await page.controls();
-  assert.equal(shown.Label9, buttons.hint, `${where}: hint after ${other}`);
-  assert.equal(shown[buttons.right], '', `${where}: shape buttons stay after ${other}`);
+  assert.equal(shown.Label9, hint(s), `${where}: hint after ${other}`);
+  assert.equal(shown[rightAnswer(s)], '', `${where}: shape buttons stay after ${other}`);
   assert.equal(shown.Label10, TEXT.askShape, `${where}: instruction after ${other}`);
 
-  await page.clickControl(buttons.right);
+  await page.clickControl(rightAnswer(s));
   shown = await page.controls();
-  for (const b of ['Command11', 'Command12', 'Command13', 'Command14']) assert.equal(shown[b], null, `${where}: ${b} after the right pick`);
+  for (const b of ANSWERS) assert.equal(shown[b], null, `${where}: ${b} after the right pick`);
   assert.equal(shown.Label9, null, `${where}: hint after the right pick`);
-  assert.equal(shown.Label10, s.kind === 4 ? TEXT.markFour : TEXT.markThree, `${where}: instruction to mark`);
+  assert.equal(shown.Label10, markInstruction(s), `${where}: instruction to mark`);
 
   // The board: a point off the graph does nothing; one on it toggles its red disc.
-  const { picks } = choosePoints(s.kind, s.c, s.d);
-  const off = offGraphPoint(s.kind, s.c, s.d);
+  const all = graphPoints(s);
+  assert.ok(all.length >= neededMarks(s), `${where}: only ${all.length} lattice points on the board`);
+  const picks = pointsToMark(s);
+  const off = offGraphPoint(s);
   await page.clickBoard(...off);
   assert.deepEqual((await page.state()).marks, [], `${where}: after a click off the graph at ${off}`);
   assert.ok(!isRed(await page.boardColour(...off)), `${where}: red at ${off}, off the graph`);
@@ -289,7 +204,7 @@ async function playQuestion(page, expectedNumber) {
   assert.deepEqual((await page.state()).marks, [], `${where}: marks after a second click at ${first}`);
   assert.ok(!isRed(await page.boardColour(...first)), `${where}: red left at ${first} once unmarked`);
 
-  const curve = pointOnCurve(s.kind, s.c, s.d, picks);
+  const curve = pointOnCurve(s, picks);
   const marked = [];
   for (const p of picks) {
     assert.ok(!isRed(await page.boardColour(...curve)), `${where}: the answer drawn at ${curve} before ${picks.length} marks`);
@@ -331,7 +246,7 @@ describe('the page in WebKit', () => {
     const shown = await page.controls();
     assert.deepEqual(
       { Label1: shown.Label1, Label2: shown.Label2, Label3: shown.Label3, Label9: shown.Label9, Label10: shown.Label10, Command1: shown.Command1 },
-      { Label1: number(1), Label2: '', Label3: TEXT.y, Label9: null, Label10: TEXT.askShape, Command1: null });
+      { Label1: TEXT.number(1), Label2: '', Label3: TEXT.y, Label9: null, Label10: TEXT.askShape, Command1: null });
     await page.expectNoErrors();
   });
 
@@ -345,10 +260,10 @@ describe('the page in WebKit', () => {
       played.add(q.kind);
       await page.clickControl('Command1');
       const next = await page.state();
-      assert.equal(next.n, n + 1, `the question after question ${n}`);
+      assert.equal(next.number, n + 1, `the question after question ${n}`);
       assert.deepEqual(next.marks, [], `marks on question ${n + 1}`);
       const shown = await page.controls();
-      assert.equal(shown.Label1, number(n + 1));
+      assert.equal(shown.Label1, TEXT.number(n + 1));
       assert.equal(shown.Command1, null, `${TEXT.next} on question ${n + 1}`);
       assert.equal(shown.Label10, TEXT.askShape);
       // The board is cleared for the new question, under the shape buttons.
@@ -360,7 +275,7 @@ describe('the page in WebKit', () => {
   it('draws the grid on whole device pixels at the page\'s scale', { skip }, async (t) => {
     await page.open();
     const s = await page.state();
-    await page.clickControl(shapeButtons(s.kind, s.c, s.d).right);
+    await page.clickControl(rightAnswer(s));
     assert.equal((await page.controls()).Picture1, '', 'the board is uncovered');
 
     // The window's frame around the viewport, to ask for a viewport of a given size.
@@ -369,8 +284,8 @@ describe('the page in WebKit', () => {
     const frame = [rect.width - start.viewport[0], rect.height - start.viewport[1]];
     const cases = [
       { name: 'a 1024×768 window', viewport: start.viewport },
-      { name: 'scale 2', viewport: [FORM.width * 2, FORM.height * 2] },
-      { name: 'scale 1', viewport: [447, FORM.height] },  // the window is at least 447 wide
+      { name: 'scale 2', viewport: [FORM_WIDTH * 2, FORM_HEIGHT * 2] },
+      { name: 'scale 1', viewport: [447, FORM_HEIGHT] },  // the window is at least 447 wide
       { name: 'scale 1.138', viewport: [500, 362] },
     ];
     for (const c of cases) {
@@ -391,16 +306,20 @@ describe('the page in WebKit', () => {
         const height = Math.round(board.height * g.dpr);
 
         // Where each line lies across the board, in device pixels: the axis 4 wide, ±5 2 wide, the rest 1.
-        const expected = LATTICE.map((u) => {
-          const w = u === 0 ? 4 : Math.abs(u) === 5 ? 2 : 1;
-          const first = Math.floor(unitToPx(u) - w / 2 + 0.5);
-          return [dev(first), dev(first + w)];
-        });
+        const expected = [];
+        for (let u = LATTICE_MIN; u <= LATTICE_MAX; ++u) {
+          const { first, width: w } = gridLine(u);
+          expected.push([dev(first), dev(first + w)]);
+        }
         // Along a row and a column through the middles of cells, clear of the lines across them.
-        const across = dev(unitToPx(-6.5));
+        const across = dev(unitsToPixels(-6.5));
+        const pixel = (x, y) => {
+          assert.ok(x >= 0 && y >= 0 && x < shot.width && y < shot.height, `pixel (${x}, ${y}) outside the screenshot`);
+          return rgb(shot, x, y);
+        };
         const lines = [
-          { what: `row ${across} of the board`, at: (i) => shot.pixel(left + i, top + across), length: width },
-          { what: `column ${across} of the board`, at: (i) => shot.pixel(left + across, top + i), length: height },
+          { what: `row ${across} of the board`, at: (i) => pixel(left + i, top + across), length: width },
+          { what: `column ${across} of the board`, at: (i) => pixel(left + across, top + i), length: height },
         ];
         for (const line of lines) {
           const others = [];
@@ -416,7 +335,7 @@ describe('the page in WebKit', () => {
           assert.deepEqual(others.slice(0, 10), [], `${at}: pixels neither black nor light yellow`);
           assert.deepEqual(
             { box: line.length, lines: runs },
-            { box: dev(BOARD_PX), lines: expected },
+            { box: dev(BOARD_SIDE), lines: expected },
             `${at}: the board's box in device pixels (its picture is ${g.backing.join('×')}) and the black runs across it`);
         }
       });
@@ -431,7 +350,7 @@ describe('the page in WebKit', () => {
     // A lattice point of the graph still unmarked if there is one, else a marked one:
     // either would change the picture if the click were taken.
     const marked = q.picks.map(String);
-    const target = pointsOnGraph(q.kind, q.c, q.d).find((p) => !marked.includes(String(p))) || q.picks[0];
+    const target = graphPoints(q).find((p) => !marked.includes(String(p))) || q.picks[0];
     await page.settled();
     const before = decodePng(await session.screenshot());
     await page.clickBoard(...target);
@@ -439,21 +358,16 @@ describe('the page in WebKit', () => {
     const afterShot = decodePng(await session.screenshot());
     assert.deepEqual(sortPoints((await page.state()).marks), sortPoints(q.picks), `marks after a click at ${target}`);
     assert.deepEqual([afterShot.width, afterShot.height], [before.width, before.height]);
-    const changed = [];
-    for (let y = 0; y < before.height; ++y) {
-      for (let x = 0; x < before.width; ++x) {
-        if (String(before.pixel(x, y)) !== String(afterShot.pixel(x, y))) changed.push([x, y]);
-      }
-    }
-    assert.deepEqual(changed.slice(0, 10), [], `${changed.length} pixels changed by a click at ${target}`);
+    const changed = differingPixels(before, afterShot);
+    assert.equal(changed, 0, changed ? `changed by a click at ${target}: ${describeDifference(before, afterShot)}` : undefined);
     await page.expectNoErrors();
   });
 
   it('reports no errors, and its collector is seen to catch them', { skip }, async () => {
     await page.open();
     const s = await page.state();
-    await page.clickControl(shapeButtons(s.kind, s.c, s.d).right);
-    await page.clickBoard(...choosePoints(s.kind, s.c, s.d).picks[0]);
+    await page.clickControl(rightAnswer(s));
+    await page.clickBoard(...pointsToMark(s)[0]);
     await page.expectNoErrors();
     await session.execute(`
       setTimeout(() => { throw new Error('probe thrown'); });

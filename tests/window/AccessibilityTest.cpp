@@ -228,7 +228,7 @@ TEST_F(KeyboardOnly, AMouseOnlyQuestionPaintsOnlyTheBoardsDrawing)
     Pick(Control::Command11);
     ASSERT_EQ(Focus(), form->Picture1());
     EXPECT_EQ(RingPixels(), 0);
-    for (const auto [X, Y] : {std::pair{1, -2}, {3, 3}, {0, 0}, {-4, 8}}) {
+    for (const auto& [X, Y] : {std::pair{1, -2}, {3, 3}, {0, 0}, {-4, 8}}) {
         Press(WindowPixel(X, Y));
         EXPECT_EQ(Grab(form->Picture1()), form->Picture1()->Image()) << X << ", " << Y;
     }

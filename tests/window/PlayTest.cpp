@@ -4,7 +4,7 @@
 #include <QWindow>
 
 #include "WindowFixture.h"
-#include "window/BoardTransform.h"
+#include "board/BoardPixels.h"
 
 namespace {
 
@@ -22,8 +22,9 @@ protected:
     // The board's pixel at a board point, in device pixels.
     QRgb BoardColourAt(const QImage& board, int X, int Y) const
     {
-        const QPointF p = BoardTransform::UnitsToPixels(Ratio()).map(QPointF(X, Y));
-        return board.pixel(qRound(p.x()), qRound(p.y()));
+        const BoardPixels::Point p =
+            BoardPixels::ToPixels({static_cast<double>(X), static_cast<double>(Y)}, Ratio());
+        return board.pixel(qRound(p.x), qRound(p.y));
     }
     int RedPixels(const QImage& board) const
     {

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "support/RecordingForm.h"
+#include "board/BoardPixels.h"
 #include "support/ScriptedRandom.h"
-#include "window/BoardTransform.h"
 #include "window/BoardWidget.h"
 #include "window/Form1.h"
 
@@ -41,8 +41,8 @@ protected:
     // The board's logical pixel nearest to the board point (X, Y).
     static QPoint BoardPixel(int X, int Y)
     {
-        const QPointF p = BoardTransform::UnitsToPixels().map(QPointF(X, Y));
-        return QPoint(qRound(p.x()), qRound(p.y()));
+        const BoardPixels::Point p = BoardPixels::ToPixels({static_cast<double>(X), static_cast<double>(Y)});
+        return QPoint(qRound(p.x), qRound(p.y));
     }
     // The same pixel in the window.
     QPoint WindowPixel(int X, int Y) const { return form->Picture1()->pos() + BoardPixel(X, Y); }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "form/AnswerPicture.h"
+#include "pictures/AnswerPicture.h"
 
 // The program's pictures, drawn from code so that anyone can remake and review them.
 namespace Pictures {

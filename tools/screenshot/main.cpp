@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <deque>
 
+#include "board/BoardPixels.h"
 #include "quiz/RandomSource.h"
-#include "window/BoardTransform.h"
 #include "window/BoardWidget.h"
 #include "window/Form1.h"
 
@@ -32,8 +32,8 @@ private:
 
 void ClickBoard(Form1& form, int X, int Y)
 {
-    const QPointF p = BoardTransform::UnitsToPixels().map(QPointF(X, Y));
-    QTest::mouseClick(form.Picture1(), Qt::LeftButton, Qt::NoModifier, QPoint(qRound(p.x()), qRound(p.y())));
+    const BoardPixels::Point p = BoardPixels::ToPixels({static_cast<double>(X), static_cast<double>(Y)});
+    QTest::mouseClick(form.Picture1(), Qt::LeftButton, Qt::NoModifier, QPoint(qRound(p.x), qRound(p.y)));
 }
 
 bool Save(QWidget& widget, const QString& path)

@@ -1,4 +1,4 @@
-#include "form/AnswerPicture.h"
+#include "pictures/AnswerPicture.h"
 
 #include <gtest/gtest.h>
 
