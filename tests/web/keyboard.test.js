@@ -10,8 +10,9 @@ import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 import { serve } from './server.js';
 import {
-  ENGINES, SITE, assertClean, boardDescription, canvasPixels, closePage, countColour, differingPixels, focused, geometry,
-  graphPoints, key, latticePixel, launch, neededMarks, openPage, playQuestion, rightAnswer, screenshot, state,
+  ENGINES, SITE, arrows, assertClean, boardDescription, canvasPixels, closePage, countColour, differingPixels, focused,
+  geometry, graphPoints, key, latticePixel, launch, moved, neededMarks, openPage, playQuestion, rightAnswer,
+  screenshot, state,
 } from './lib.js';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -44,14 +45,6 @@ async function ringBox(page) {
   });
 }
 
-// The arrow keys that take the cursor from `from` to `to` (board units, y downward).
-function arrows(from, to) {
-  const out = [];
-  for (let X = from[0]; X !== to[0]; X += Math.sign(to[0] - X)) out.push(to[0] > X ? 'ArrowRight' : 'ArrowLeft');
-  for (let Y = from[1]; Y !== to[1]; Y += Math.sign(to[1] - Y)) out.push(to[1] > Y ? 'ArrowDown' : 'ArrowUp');
-  return out;
-}
-
 // Plays the current question with the keyboard alone, checking the focus, what
 // is heard and the ring at each step. Returns the state it played.
 async function playByKeyboard(page, { startAtBody = false } = {}) {
@@ -74,7 +67,7 @@ async function playByKeyboard(page, { startAtBody = false } = {}) {
   for (const [i, point] of points.entries()) {
     for (const name of arrows(at, point)) {
       await key(page, name);
-      at = [at[0] + (name === 'ArrowRight') - (name === 'ArrowLeft'), at[1] + (name === 'ArrowDown') - (name === 'ArrowUp')];
+      at = moved(at, name);
       assert.deepEqual(await heard(page), [boardDescription({ ...s, marks }, { cursor: at })], `after ${name}`);
       assert.equal(await focused(page), 'Picture1');
     }

@@ -193,3 +193,16 @@ export function boardDescription(s, { done = false, cursor = null } = {}) {
   out += marks.length ? '印：' + marks.map(learnersPoint).join('、') : '印なし';
   return out + (done ? '。答えのグラフが描かれた' : `。あと${neededMarks(s) - marks.length}つ`);
 }
+
+// The arrow keys that take the board's cursor from `from` to `to` (board units, y downward): across, then up or down.
+export function arrows(from, to) {
+  const out = [];
+  for (let X = from[0]; X !== to[0]; X += Math.sign(to[0] - X)) out.push(to[0] > X ? 'ArrowRight' : 'ArrowLeft');
+  for (let Y = from[1]; Y !== to[1]; Y += Math.sign(to[1] - Y)) out.push(to[1] > Y ? 'ArrowDown' : 'ArrowUp');
+  return out;
+}
+
+// Where the arrow key `name` takes the cursor from `at` (↑ is the learner's +y, the board's -y).
+export function moved(at, name) {
+  return [at[0] + (name === 'ArrowRight') - (name === 'ArrowLeft'), at[1] + (name === 'ArrowDown') - (name === 'ArrowUp')];
+}

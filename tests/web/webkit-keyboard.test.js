@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { serve } from './server.js';
 import { DRIVER, WebKitSession } from './webkit-driver.js';
-import { SITE, boardDescription, graphPoints, neededMarks, rightAnswer } from './oracle.js';
+import { SITE, arrows, boardDescription, graphPoints, moved, neededMarks, rightAnswer } from './oracle.js';
 
 const skip = fs.existsSync(DRIVER) ? false : `${DRIVER} is missing (Debian package webkit2gtk-driver)`;
 
@@ -66,11 +66,9 @@ describe('the page in WebKit, by keyboard alone', () => {
     let at = [0, 0];
     const marks = [];
     for (const [i, point] of graphPoints(s).slice(0, neededMarks(s)).entries()) {
-      while (at[0] !== point[0] || at[1] !== point[1]) {
-        const name = point[0] > at[0] ? 'ArrowRight' : point[0] < at[0] ? 'ArrowLeft'
-          : point[1] > at[1] ? 'ArrowDown' : 'ArrowUp';
+      for (const name of arrows(at, point)) {
         await session.keys(name);
-        at = [at[0] + (name === 'ArrowRight') - (name === 'ArrowLeft'), at[1] + (name === 'ArrowDown') - (name === 'ArrowUp')];
+        at = moved(at, name);
         assert.deepEqual(await heard(), [boardDescription({ ...s, marks }, { cursor: at })], `after ${name}`);
       }
       assert.equal(await session.execute("return !document.querySelector('#form > .ring').hidden;"), true,
