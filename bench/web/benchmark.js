@@ -25,7 +25,7 @@ const CONTROL = path.join(HERE, 'control');
 const CHROMIUM = '/usr/bin/chromium';
 const require = createRequire(path.join(REPO, 'tests/web/package.json'));
 const puppeteer = require('puppeteer-core');
-const { serve } = await import(path.join(REPO, 'tests/web/server.js'));
+const { serve } = await import(path.join(REPO, 'tools/serve-web.mjs'));
 
 const VIEWPORT = { width: 1024, height: 768, deviceScaleFactor: 2 };
 const GOALS = {

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import { ENGINES, SITE, TEXT, assertClean, closePage, launch, openPage } from './lib.js';
 
 // Copies of the site, each with one fault in the module's WebAssembly.

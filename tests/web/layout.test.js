@@ -3,7 +3,7 @@
 // resize that leaves the scale alone costs no fetch.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import { ENGINES, FORM_HEIGHT, FORM_WIDTH, SITE, assertClean, closePage, launch, openPage, waitReady } from './lib.js';
 
 let server;

@@ -4,7 +4,7 @@
 // edge at any scale.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import {
   ANSWERS, ENGINES, SITE, assertClean, canvasPixels, closePage, describeDifference, differingPixels, launch, openPage,
   rgb, screenshot, setRatio,

@@ -5,7 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import { ENGINES, SITE, assertClean, closePage, launch, openPage, waitReady } from './lib.js';
 
 // A copy of the built site that the test can change as a new build would.

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import { DRIVER, WebKitSession } from './webkit-driver.js';
 import { decodePng } from './webkit-png.js';
 
