@@ -60,6 +60,11 @@ const SERVERS = [
     sees: 'plays',
   },
   {
+    name: 'the page\'s own policy sent with every file, as web.config and .htaccess send it',
+    lines: () => `${header(sitePolicy())}\nadd_header X-Content-Type-Options nosniff always;`,
+    sees: 'plays, offline too',
+  },
+  {
     name: 'the manifest\'s type refused (404)',
     lines: () => 'location ~ \\.webmanifest$ { return 404; }',
     sees: 'plays, offline too',
@@ -73,6 +78,11 @@ const SERVERS = [
   {
     name: 'the server\'s strict header alone',
     lines: () => header(STRICT),
+    sees: 'blocked',
+  },
+  {
+    name: 'the server\'s strict header with the page\'s script hashes but not its style\'s',
+    lines: () => header(`${STRICT.replace("'wasm-unsafe-eval'", `'wasm-unsafe-eval' ${hashes(sitePolicy(), 'script-src')}`)}`),
     sees: 'blocked',
   },
   {

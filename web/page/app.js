@@ -40,7 +40,7 @@
   const drawnScale = page.drawnScale;
 
   function answerUrl(name, k) {
-    const key = name + (drawnScale(k) === 2 ? '@2x' : '');
+    const key = page.drawnName(name, k);
     return pictures ? pictures[key] : 'pictures/' + key + '.png';
   }
 

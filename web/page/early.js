@@ -26,6 +26,10 @@
     drawnScale(k) {
       return k > 1 ? 2 : 1;
     },
+    // That picture's name: the answer picture's own, with @2x for the 2x one.
+    drawnName(name, k) {
+      return name + (rule.drawnScale(k) === 2 ? '@2x' : '');
+    },
   };
   window.RaveltoPage = rule;
 
@@ -34,7 +38,7 @@
     const link = document.createElement('link');
     link.rel = 'preload';
     link.as = 'image';
-    link.href = 'pictures/' + name + (rule.drawnScale(k) === 2 ? '@2x' : '') + '.png';
+    link.href = 'pictures/' + rule.drawnName(name, k) + '.png';
     document.head.appendChild(link);
   }
 
