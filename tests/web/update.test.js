@@ -58,11 +58,7 @@ for (const engine of ENGINES) {
       const dir = copySite();
       const server = await serve(dir);
       try {
-        const page = await openPage(browser, server.url);
-        await page.evaluate(() => navigator.serviceWorker.ready);
-        await page.reload();
-        await waitReady(page);
-        await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', { timeout: 20000 });
+        const page = await visitTwice(browser, server.url);
         assert.equal(await isNew(page), false);
 
         publishNewVersion(dir);
@@ -104,7 +100,7 @@ for (const engine of ENGINES) {
         await page.waitForFunction(() => caches.keys().then((keys) => keys.some((k) => k.startsWith('ravelto-new'))),
           { timeout: 30000, polling: 100 });
         await page.evaluate(() => navigator.serviceWorker.getRegistration()
-          .then((r) => new Promise((resolve) => (r.waiting ? resolve() : r.installing.addEventListener('statechange', resolve)))));
+          .then((r) => new Promise((resolve) => (r.installing ? r.installing.addEventListener('statechange', resolve) : resolve()))));
         await new Promise((resolve) => setTimeout(resolve, 1500));  // time enough for a reload to begin
         assert.equal(await page.evaluate(() => window.sameDocument === true), true, 'the page was loaded again');
         assert.deepEqual(await state(page), begun, 'the question under way');
