@@ -29,7 +29,7 @@ const FAULTS = [
   {
     name: 'is cut short',
     fault: (f) => fs.writeFileSync(f, fs.readFileSync(f).subarray(0, 4000)),
-    says: 'ravelto.wasm が壊れています。先生へ：build-web/site/ のフォルダーを、もう一度そのままサーバーへコピーしてください。',
+    says: 'ravelto.wasm が壊れています。先生へ：サイトのフォルダー（build-web/site/）を、もう一度そのままサーバーへコピーしてください。',
   },
 ];
 const LOST = 'ravelto.wasm を受け取れませんでした。ネットワークを確かめて、ページを読み込み直してください。';

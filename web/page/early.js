@@ -10,7 +10,7 @@
   const FORM = @FORM_SIZE@;  // the form's width and height in form pixels
   const ANSWERS = @ANSWERS@;  // the answer pictures to ask for now (none where they are inlined)
 
-  const rule = {
+  const page = {
     files: @FILES@,  // the module's WebAssembly and the font, by their names in the site
 
     // CSS pixels per form pixel: the whole form, as large as the viewport
@@ -28,17 +28,17 @@
     },
     // That picture's name: the answer picture's own, with @2x for the 2x one.
     drawnName(name, k) {
-      return name + (rule.drawnScale(k) === 2 ? '@2x' : '');
+      return name + (page.drawnScale(k) === 2 ? '@2x' : '');
     },
   };
-  window.RaveltoPage = rule;
+  window.RaveltoPage = page;
 
-  const k = rule.fit() * (window.devicePixelRatio || 1);
+  const k = page.fit() * (window.devicePixelRatio || 1);
   for (const name of ANSWERS) {
     const link = document.createElement('link');
     link.rel = 'preload';
     link.as = 'image';
-    link.href = 'pictures/' + rule.drawnName(name, k) + '.png';
+    link.href = 'pictures/' + page.drawnName(name, k) + '.png';
     document.head.appendChild(link);
   }
 
