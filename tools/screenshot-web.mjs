@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 
 const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const lib = await import(path.join(REPO, 'tests/web/lib.js'));
-const { serve } = await import(path.join(REPO, 'tests/web/server.js'));
+const { serve } = await import(path.join(REPO, 'tools/serve-web.mjs'));
 const at = process.argv.indexOf('--out');
 const out = at > 0 ? process.argv[at + 1] : path.join(REPO, 'docs/screenshot-web-tablet.png');
 

@@ -25,7 +25,7 @@ const CONTROL = path.join(HERE, 'control');
 const CHROMIUM = '/usr/bin/chromium';
 const require = createRequire(path.join(REPO, 'tests/web/package.json'));
 const puppeteer = require('puppeteer-core');
-const { serve } = await import(path.join(REPO, 'tests/web/server.js'));
+const { serve } = await import(path.join(REPO, 'tools/serve-web.mjs'));
 
 const VIEWPORT = { width: 1024, height: 768, deviceScaleFactor: 2 };
 const GOALS = {
@@ -104,8 +104,12 @@ function installFirstFramePoll() {
       const el = form.querySelector(`[data-name="${name}"]`);
       if (!el || el.textContent !== text) return false;
     }
+    // Each picture a loaded image with a size; an answer picture may instead be
+    // the page's own drawing of it, which takes the image's place once drawn.
+    const drawn = (img) => [...img.parentElement.querySelectorAll('canvas')].some((c) => !c.hidden && c.width > 0);
     const imgs = [...form.querySelectorAll('img')];
-    const pictures = imgs.length >= 6 && imgs.every((img) => img.complete && img.naturalWidth > 0 && img.offsetWidth > 0);
+    const pictures = imgs.length >= 6
+      && imgs.every((img) => (img.complete && img.naturalWidth > 0 && img.offsetWidth > 0) || drawn(img));
     const font = fontLoaded();
     if (pictures && state.picturesShown === null) state.picturesShown = performance.now();
     if (font && state.fontShown === null) state.fontShown = performance.now();
@@ -354,7 +358,10 @@ async function main() {
     process.exit(1);
   }
   const swSource = fs.readFileSync(path.join(SITE, 'sw.js'), 'utf8');
-  const swFiles = JSON.parse(swSource.match(/const FILES = (\[.*?\]);/s)[1]).length;
+  // Everything the worker keeps where the server sends it all: what it needs and the rest.
+  const swFiles = ['REQUIRED', 'OPTIONAL']
+    .map((list) => JSON.parse(swSource.match(new RegExp(`const ${list} = (\\[.*?\\]);`, 's'))[1]).length)
+    .reduce((a, b) => a + b);
 
   // One root holds the built site and the still form side by side.
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-root-'));

@@ -3,7 +3,7 @@
 // whole, the board's stage and marks, and the live region's text after each step.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import {
   SITE, assertClean, boardDescription, closePage, geometry, graphPoints, hint, latticePixel, launch, neededMarks, openPage,
   press,

@@ -1,23 +1,40 @@
-// When the quiz cannot run, the page says so in one Japanese sentence instead
-// of the form: the module's WebAssembly missing, broken or cut off on its way,
-// or no WebAssembly in the browser at all.
+// When the quiz cannot run, the page says so in Japanese instead of the form:
+// which file could not be had, why, and what the learner or the teacher can
+// do; it offers to load the page again only where that can help. The module's
+// WebAssembly missing, not WebAssembly, cut short or cut off on its way; the
+// site's page opened as a file; no WebAssembly in the browser at all.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import { ENGINES, SITE, TEXT, assertClean, closePage, launch, openPage } from './lib.js';
 
-// Copies of the site, each with one fault in the module's WebAssembly.
+// Copies of the site, each with one fault in the module's WebAssembly, and how
+// the page's message begins then.
 const WASM = 'ravelto.wasm';
 const FAULTS = [
-  { name: 'is missing', fault: (f) => fs.rmSync(f) },
-  { name: 'is not WebAssembly', fault: (f) => fs.writeFileSync(f, Buffer.from('<!DOCTYPE html><title>Not here</title>')) },
-  { name: 'is cut short', fault: (f) => fs.writeFileSync(f, fs.readFileSync(f).subarray(0, 4000)) },
+  {
+    name: 'is missing',
+    fault: (f) => fs.rmSync(f),
+    says: 'サーバーが ravelto.wasm を送りませんでした。先生へ：サイトのフォルダーにある web.config ',
+  },
+  {
+    name: 'is not WebAssembly',
+    fault: (f) => fs.writeFileSync(f, Buffer.from('<!DOCTYPE html><title>Not here</title>')),
+    says: 'サーバーが ravelto.wasm の代わりに別のもの（application/wasm）を送りました。',
+  },
+  {
+    name: 'is cut short',
+    fault: (f) => fs.writeFileSync(f, fs.readFileSync(f).subarray(0, 4000)),
+    says: 'ravelto.wasm が壊れています。先生へ：サイトのフォルダー（build-web/site/）を、もう一度そのままサーバーへコピーしてください。',
+  },
 ];
-
-const TEXTS = { 'message-failed': TEXT.failed, 'message-nowasm': TEXT.noWasm };
+const LOST = 'ravelto.wasm を受け取れませんでした。ネットワークを確かめて、ページを読み込み直してください。';
+const AS_FILE = 'このページはファイルとしては開けません。ravelto.html を開いてください。';
+const RELOAD = '読み込み直す';
 
 // What the page shows: which of the form and the messages show, and the messages' texts.
 async function whatShows(page) {
@@ -26,34 +43,36 @@ async function whatShows(page) {
     ready: document.getElementById('form').classList.contains('ready'),
     'message-failed': !document.getElementById('message-failed').hidden,
     'message-nowasm': !document.getElementById('message-nowasm').hidden,
-    texts: {
-      'message-failed': document.getElementById('message-failed').textContent,
-      'message-nowasm': document.getElementById('message-nowasm').textContent,
-    },
+    'message-blocked': document.getElementById('message-blocked').checkVisibility(),
+    text: document.body.innerText.trim(),
+    buttons: [...document.querySelectorAll('.message button')].map((b) => b.textContent),
   }));
 }
 
-async function assertMessage(page, message) {
+// The page shows `message` (the element's id) beginning with `says`, and
+// nothing else: the form, the other messages, and a button to load again only
+// where `reload` says so.
+async function assertMessage(page, message, says, reload) {
   await page.waitForFunction((id) => !document.getElementById(id).hidden, { timeout: 20000 }, message);
   const shows = await whatShows(page);
   assert.equal(shows.form, false, 'the form does not show');
   assert.equal(shows.ready, false);
-  assert.equal(shows[message], true, `${message} shows`);
-  for (const other of Object.keys(TEXTS)) if (other !== message) assert.equal(shows[other], false, `${other} stays hidden`);
-  assert.equal(shows.texts[message], TEXTS[message]);
+  for (const id of ['message-failed', 'message-nowasm', 'message-blocked']) assert.equal(shows[id], id === message, `${id} shows`);
+  assert.ok(shows.text.startsWith(says), `the page says: ${shows.text}`);
+  assert.deepEqual(shows.buttons, reload ? [RELOAD] : [], 'the offer to load again');
   // The message is seen: it has a size on the screen.
   const box = await page.$eval(`#${message}`, (el) => el.getBoundingClientRect().toJSON());
   assert.ok(box.width > 0 && box.height > 0);
 }
 
 // Serves `root`, opens the page with `options` (it is not to start), and checks
-// that it shows `message` and nothing goes wrong beyond what `options` allows;
-// `also(page)` checks more before the page closes.
-async function showsMessage(browser, root, message, options, also = async () => {}) {
+// that it shows `message` beginning with `says` and nothing goes wrong beyond
+// what `options` allows; `also(page)` checks more before the page closes.
+async function showsMessage(browser, root, message, says, options, { reload = false, also = async () => {} } = {}) {
   const server = await serve(root);
   try {
     const page = await openPage(browser, server.url, { ready: false, ...options });
-    await assertMessage(page, message);
+    await assertMessage(page, message, says, reload);
     await also(page);
     assertClean(page);
     await closePage(page);
@@ -80,28 +99,38 @@ for (const engine of ENGINES) {
     after(async () => { await browser?.close(); });
 
     for (const [i, f] of FAULTS.entries()) {
-      test(`when the module's WebAssembly ${f.name} the page says it could not load`, { timeout: 60000 }, async () => {
+      test(`when the module's WebAssembly ${f.name} the page says so and what to do`, { timeout: 60000 }, async () => {
         // The faulty file's own failed load is expected; nothing else may fail.
-        await showsMessage(browser, path.join(site, String(i)), 'message-failed', { allowFailures: [`/${WASM}`] });
+        await showsMessage(browser, path.join(site, String(i)), 'message-failed', f.says, { allowFailures: [`/${WASM}`] });
       });
     }
 
-    test('when the network drops the WebAssembly the page says it could not load', { timeout: 60000 }, async () => {
-      await showsMessage(browser, SITE, 'message-failed', {
+    test('when the network drops the WebAssembly the page offers to load again', { timeout: 60000 }, async () => {
+      await showsMessage(browser, SITE, 'message-failed', LOST, {
         allowFailures: [`/${WASM}`],
         beforeLoad: async (p) => {
           await p.setRequestInterception(true);
           p.on('request', (r) => (r.url().endsWith(`/${WASM}`) ? r.abort('connectionreset') : r.continue()));
         },
-      });
+      }, { reload: true });
     });
 
     test('a browser without WebAssembly is told so', { timeout: 60000 }, async () => {
-      await showsMessage(browser, SITE, 'message-nowasm', {
+      await showsMessage(browser, SITE, 'message-nowasm', TEXT.noWasm, {
         beforeLoad: (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }),
-      }, async (page) => {
-        assert.equal(await page.evaluate(() => typeof WebAssembly), 'undefined');
+      }, {
+        also: async (page) => assert.equal(await page.evaluate(() => typeof WebAssembly), 'undefined'),
       });
+    });
+
+    // An easy mistake beside ravelto.html: the browser's rules for files stop
+    // the site's font, WebAssembly and manifest, so the page sends the learner on.
+    test("the site's page opened as a file points to the one-file page", { timeout: 60000 }, async () => {
+      const url = pathToFileURL(path.join(SITE, 'index.html')).href;
+      const page = await openPage(browser, url, { ready: false, allowFailures: ['file:'] });
+      await assertMessage(page, 'message-failed', AS_FILE, false);
+      assert.equal((await whatShows(page)).text, AS_FILE);
+      await closePage(page);
     });
   });
 }

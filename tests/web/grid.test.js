@@ -3,7 +3,7 @@
 // at every scale of the form and the screen.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import {
   BLACK, ENGINES, LIGHT_YELLOW, PIXELS_PER_UNIT, RED, SITE, assertClean, boardDevicePixel, canvasPixels, closePage,
   differingPixels, geometry, graphPoints, gridLine, latticePixel, launch, openPage, press, rgb, rightAnswer,

@@ -4,7 +4,7 @@
 // answers for the page.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import { ENGINES, SITE, launch, waitReady } from './lib.js';
 
 let server;

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import {
   ENGINES, SITE, arrows, assertClean, boardDescription, canvasPixels, closePage, countColour, differingPixels, focused,
   geometry, graphPoints, key, latticePixel, launch, moved, neededMarks, openPage, playQuestion, rightAnswer,

@@ -3,7 +3,7 @@
 // resize that leaves the scale alone costs no fetch.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import { ENGINES, FORM_HEIGHT, FORM_WIDTH, SITE, assertClean, closePage, launch, openPage, waitReady } from './lib.js';
 
 let server;
@@ -19,6 +19,8 @@ const WINDOWS = [
   { width: 1280, height: 720, dpr: 1.5 },
   { width: 500, height: 900, dpr: 3 },
   { width: 300, height: 200, dpr: 1 },
+  { width: 360, height: 740, dpr: 3 },
+  { width: 320, height: 568, dpr: 2 },
 ];
 
 // The form's box and its controls' boxes in CSS pixels, and the board's picture.
@@ -50,7 +52,8 @@ for (const engine of ENGINES) {
         const where = `${w.width}x${w.height} at ${w.dpr}x`;
         const seen = await boxes(page);
         assert.equal(seen.dpr, w.dpr, where);
-        const scale = Math.max(1, Math.min(w.width / FORM_WIDTH, w.height / FORM_HEIGHT));
+        // As large as the window holds the whole form, up or down.
+        const scale = Math.min(w.width / FORM_WIDTH, w.height / FORM_HEIGHT);
         // Layout keeps places in fractions of a CSS pixel (1/64 in some engines), a
         // control's on top of the form's, and painting snaps them to the device pixel
         // they round to.
@@ -62,10 +65,10 @@ for (const engine of ENGINES) {
         }
         const form = formBox(seen);
         assert.ok(Math.abs(form.width - FORM_WIDTH * scale) <= 1 / w.dpr, `${where}: the form is ${form.width} wide`);
-        // Centred in a window larger than the form; at its top left in a smaller one.
+        // Centred in the window.
         const near = (v, to) => Math.abs(v - to) <= 1 / w.dpr;
-        assert.ok(near(form.x, Math.max(0, (w.width - form.width) / 2)), `${where}: the form at x ${form.x}`);
-        assert.ok(near(form.y, Math.max(0, (w.height - form.height) / 2)), `${where}: the form at y ${form.y}`);
+        assert.ok(near(form.x, (w.width - form.width) / 2), `${where}: the form at x ${form.x}`);
+        assert.ok(near(form.y, (w.height - form.height) / 2), `${where}: the form at y ${form.y}`);
         const side = Math.round(200 * scale * w.dpr);
         assert.deepEqual(seen.canvas, { width: side, height: side }, `${where}: the board's picture`);
         const board = seen.boxes.find((b) => b.name === 'Picture1');

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import { after, before, describe, test } from 'node:test';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import {
   ANSWERS, ENGINES, SITE, TEXT, closePage, equationDisplay, formPixel, geometry, graphPoints, latticePixel, launch,
   markInstruction, neededMarks, onGraph, openPage, snapshot,

@@ -2,7 +2,7 @@
 // copy of the site and plays; the one-file page plays from file:// as it is.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import {
   ENGINES, SINGLE_URL, SITE, TEXT, assertClean, closePage, controls, launch, openPage, playQuestion, press, state, waitReady,
 } from './lib.js';

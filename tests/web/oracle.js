@@ -57,7 +57,6 @@ export const TEXT = {
   next: '出題',
   number: (n) => `第${n}問`,
   noWasm: 'このブラウザーでは Ravelto を動かせません（WebAssembly に対応していません）。',
-  failed: 'Ravelto を読み込めませんでした。ページを読み込み直してください。',
 };
 
 export const ANSWERS = ['Command11', 'Command12', 'Command13', 'Command14'];

@@ -4,7 +4,7 @@
 // edge at any scale.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import {
   ANSWERS, ENGINES, SITE, assertClean, canvasPixels, closePage, describeDifference, differingPixels, launch, openPage,
   rgb, screenshot, setRatio,
@@ -92,8 +92,8 @@ async function imagePixels(page, selector) {
 }
 
 // At a ratio of 1 or 2 the page shows the drawn 1x or 2x picture; at any other
-// the module's own drawing at the ratio, over it. Either way: a picture of
-// exactly round(85 k) device pixels in a box of as many, shown pixel for pixel.
+// the module's own drawing at the ratio, in its place. Either way: one picture
+// of exactly round(85 k) device pixels in a box of as many, shown pixel for pixel.
 async function checkAnswerPictures(page, k) {
   const side = Math.round(85 * k);
   const drawnFits = k === 1 || k === 2;
@@ -101,6 +101,9 @@ async function checkAnswerPictures(page, k) {
     const button = `button[data-name="${name}"]`;
     const canvasHidden = await page.$eval(`${button} canvas`, (el) => el.hidden);
     assert.equal(canvasHidden, drawnFits, `${name}: the module's picture ${canvasHidden ? 'hidden' : 'shown'} at ${k}`);
+    // No drawn picture scaled under the module's.
+    const imgShows = await page.$eval(`${button} img`, (el) => el.checkVisibility());
+    assert.equal(imgShows, drawnFits, `${name}: the drawn picture ${imgShows ? 'shown' : 'hidden'} at ${k}`);
     const selector = drawnFits ? `${button} img` : `${button} canvas`;
     const picture = drawnFits ? await imagePixels(page, selector) : await canvasPixels(page, selector);
     assert.equal(picture.width, side, `${name}: ${picture.width} pixels wide at ${k} device pixels a form pixel`);
@@ -164,8 +167,8 @@ for (const engine of ENGINES) {
         // Whole and fractional scales, the form's and the screen's, changed while the page is open.
         for (const [dpr, scale] of [[1, 1], [2, 1], [1, 1.5], [1.5, 1], [2, 2.4], [3, 1.25], [1, 1]]) {
           await setRatio(page, dpr, scale);
-          const k = Math.max(1, Math.min((await page.evaluate(() => document.documentElement.clientWidth)) / 414,
-            (await page.evaluate(() => document.documentElement.clientHeight)) / 318)) * dpr;
+          const k = Math.min((await page.evaluate(() => document.documentElement.clientWidth)) / 414,
+            (await page.evaluate(() => document.documentElement.clientHeight)) / 318) * dpr;
           await checkAnswerPictures(page, k);
           await checkTitleEdge(page, k);
         }

@@ -2,7 +2,7 @@
 // mouse with each of its buttons, touch taps and the keyboard.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import {
   ANSWERS, ENGINES, RED, SITE, TEXT, assertClean, boardDevicePixel, canvasPixels, centreOf, closePage, controls,
   countColour, describeDifference, differingPixels, formPixel, geometry, graphPoints, hint, latticePixel, latticePoints,

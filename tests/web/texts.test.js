@@ -2,7 +2,7 @@
 // at start-up and in every stage of questions of each kind and sign.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import {
   ANSWERS, ENGINES, SITE, TEXT, assertClean, closePage, controls, equationDisplay, geometry, graphPoints, hint,
   isNegative, latticePixel, launch, markInstruction, neededMarks, openPage, press, rightAnswer, state, wrongFamily,

@@ -1,12 +1,16 @@
 // A new version of the site replaces the kept one: a device that has the old
-// version shows the new one at its next visit, and keeps that one for offline use.
+// version shows the new one at its next visit, and keeps that one for offline
+// use; but never by loading the page again under a learner who has begun.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { serve } from './server.js';
-import { ENGINES, SITE, assertClean, closePage, launch, openPage, waitReady } from './lib.js';
+import { serve } from '../../tools/serve-web.mjs';
+import {
+  ENGINES, SITE, TEXT, assertClean, closePage, controls, geometry, graphPoints, latticePixel, launch, neededMarks, openPage,
+  press, rightAnswer, state, waitReady,
+} from './lib.js';
 
 // A copy of the built site that the test can change as a new build would.
 function copySite() {
@@ -28,6 +32,22 @@ function publishNewVersion(dir) {
 
 const isNew = (page) => page.evaluate(() => !!document.querySelector('meta[name="ravelto-build"]'));
 
+// A first visit, and a second under the service worker it installed.
+async function visitTwice(browser, url) {
+  const page = await openPage(browser, url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();
+  await waitReady(page);
+  await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', { timeout: 20000 });
+  return page;
+}
+
+// Marks the `n`th point of the question's graph with the mouse.
+async function mark(page, s, n) {
+  const at = latticePixel(await geometry(page), ...graphPoints(s)[n]);
+  await page.mouse.click(at.x, at.y);
+}
+
 for (const engine of ENGINES) {
   describe(`${engine}: a new version of the site`, () => {
     let browser;
@@ -38,11 +58,7 @@ for (const engine of ENGINES) {
       const dir = copySite();
       const server = await serve(dir);
       try {
-        const page = await openPage(browser, server.url);
-        await page.evaluate(() => navigator.serviceWorker.ready);
-        await page.reload();
-        await waitReady(page);
-        await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', { timeout: 20000 });
+        const page = await visitTwice(browser, server.url);
         assert.equal(await isNew(page), false);
 
         publishNewVersion(dir);
@@ -56,6 +72,54 @@ for (const engine of ENGINES) {
         await waitReady(page);
         assert.equal(await isNew(page), true, 'the new version is the one kept for offline use');
         assertClean(page);  // no request left the browser once the network was gone
+        await closePage(page);
+      } finally {
+        await server.close();
+        fs.rmSync(dir, { recursive: true, force: true });
+      }
+    });
+
+    // Fails while a new worker takes over as soon as it is installed and the
+    // page loads itself again on the change: the learner is sent back to a new 第1問.
+    test('copied in while a question is under way, leaves that question as it is', { timeout: 90000 }, async () => {
+      const dir = copySite();
+      const server = await serve(dir);
+      try {
+        const page = await visitTwice(browser, server.url);
+        // The learner picks the shape and marks a point.
+        const s = await state(page);
+        await press(page, rightAnswer(s));
+        await mark(page, s, 0);
+        const begun = await state(page);
+        assert.equal(begun.marks.length, 1);
+        await page.evaluate(() => { window.sameDocument = true; });
+
+        // The new version is copied in, and the browser finds it (as it does on its own now and then).
+        publishNewVersion(dir);
+        await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+        await page.waitForFunction(() => caches.keys().then((keys) => keys.some((k) => k.startsWith('ravelto-new'))),
+          { timeout: 30000, polling: 100 });
+        await page.evaluate(() => navigator.serviceWorker.getRegistration()
+          .then((r) => new Promise((resolve) => (r.installing ? r.installing.addEventListener('statechange', resolve) : resolve()))));
+        await new Promise((resolve) => setTimeout(resolve, 1500));  // time enough for a reload to begin
+        assert.equal(await page.evaluate(() => window.sameDocument === true), true, 'the page was loaded again');
+        assert.deepEqual(await state(page), begun, 'the question under way');
+        assert.equal(await isNew(page), false);
+
+        // The question goes on to its end on the version it began on.
+        for (let n = 1; n < neededMarks(s); n++) await mark(page, s, n);
+        assert.equal((await controls(page)).Label10.text, TEXT.done);
+
+        // The learner leaves; the next visit is the new version, kept for offline use.
+        await page.goto('about:blank');
+        await page.goto(server.url);
+        await page.waitForFunction(() => !!document.querySelector('meta[name="ravelto-build"]'), { timeout: 30000 });
+        await waitReady(page);
+        server.setOnline(false);
+        await page.reload();
+        await waitReady(page);
+        assert.equal(await isNew(page), true, 'the new version is the one kept for offline use');
+        assertClean(page);
         await closePage(page);
       } finally {
         await server.close();

@@ -7,7 +7,7 @@ import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { serve } from './server.js';
+import { serve } from '../../tools/serve-web.mjs';
 import { DRIVER, WebKitSession } from './webkit-driver.js';
 import {
   ANSWERS, BLACK, BOARD_SIDE, FORM_HEIGHT, FORM_WIDTH, LATTICE_MAX, LATTICE_MIN, LIGHT_YELLOW, SITE, TEXT,

@@ -8,20 +8,24 @@
   const formEl = document.getElementById('form');
   const liveRegion = document.getElementById('announce');
   const pictures = window.RAVELTO_PICTURES || null;  // inlined in the one-file page
+  const page = window.RaveltoPage;  // the page's first script: the form's scale, the files' names
 
-  function fail(which) {
-    formEl.hidden = true;
-    document.getElementById(which).hidden = false;
+  // This script runs: the message for a page whose scripts do not is not for this one,
+  // unless the page's other parts were stopped (see blocked()).
+  document.getElementById('message-blocked').hidden = true;
+  if (blocked()) return;
+  if (location.protocol === 'file:' && !pictures) {
+    explain([{ why: 'asFile' }]);
+    return;
   }
-
-  // The face is wanted before any label exists: ask for it now, and show the
-  // form once it is here, so no text is ever shown in a stand-in face.
-  const fontReady = document.fonts ? document.fonts.load('16px "Ravelto Gothic"').catch(() => {}) : null;
-
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     fail('message-nowasm');
     return;
   }
+
+  // The face is wanted before any label exists: ask for it now, and show the
+  // form once it is here, so no text is ever shown in a stand-in face.
+  const fontReady = loadFont();
 
   function colour(packed) {
     return '#' + packed.toString(16).padStart(6, '0');
@@ -32,12 +36,11 @@
     return pictures ? pictures[name] : 'pictures/' + name + '.svg';
   }
 
-  // The answer pictures are drawn at 1x, and at 2x for wherever a form pixel
-  // covers more than one device pixel.
-  const drawnScale = (k) => (k > 1 ? 2 : 1);
+  // The answer pictures are drawn at 1x and 2x (page.drawnScale says which stands for a ratio).
+  const drawnScale = page.drawnScale;
 
   function answerUrl(name, k) {
-    const key = name + (drawnScale(k) === 2 ? '@2x' : '');
+    const key = page.drawnName(name, k);
     return pictures ? pictures[key] : 'pictures/' + key + '.png';
   }
 
@@ -304,13 +307,13 @@
     showRing();
   }
 
-  // Places every control on whole device pixels at the scale that fills the viewport, never below 1.
+  // Places every control on whole device pixels at the scale that fits the viewport, up or down.
   function layout() {
     const dpr = window.devicePixelRatio || 1;
     const root = document.documentElement;
     // Measured with the form out of the way: an old, larger form would make scroll bars take room.
     formEl.style.width = formEl.style.height = '0px';
-    scale = Math.max(1, Math.min(root.clientWidth / form.width, root.clientHeight / form.height));
+    scale = page.fit();
     const k = scale * dpr;
     const css = (v) => Math.round(v * k) / dpr;
     const width = css(form.width);
@@ -359,12 +362,14 @@
 
   // Where the drawn pictures do not fit the screen device pixel for device pixel
   // (at any ratio but 1 and 2), has the module draw each answer picture at
-  // round(side · k) device pixels, exactly the picture's box, over the drawn one.
+  // round(side · k) device pixels, exactly the picture's box, in place of the
+  // drawn one (which stands in for it only until then).
   function paintPictures() {
     for (const c of form.controls) {
       if (c.kind !== 'pictureButton') continue;
       const picture = elements[c.id].lastChild;
       picture.hidden = ratio === drawnScale(ratio);
+      elements[c.id].firstChild.hidden = !picture.hidden;
       const side = Math.round(c.pictureSize * ratio);
       if (picture.hidden || picture.width === side) continue;
       picture.width = picture.height = side;
@@ -427,26 +432,163 @@
     window.ravelto = { module, layout };  // for the page's tests
   }
 
-  const options = {
-    ui,
-    onAbort: () => fail('message-failed'),
-  };
-  if (typeof Ravelto !== 'function') {
-    fail('message-failed');
+  if (typeof Ravelto !== 'function') {  // the module's script was stopped
+    blocked(true);
     return;
   }
-  const loaded = Ravelto(options);
+  let moduleFailed = null;
+  const loaded = new Promise((resolve, reject) => {
+    moduleFailed = reject;
+    const options = {
+      ui,
+      onAbort: () => (started ? explain([{ why: 'abort' }]) : reject({ why: 'abort' })),
+    };
+    // The site's page fetches its WebAssembly itself, to tell what went wrong;
+    // the one-file page carries it in the module's script.
+    if (!pictures) options.instantiateWasm = instantiateWasm;
+    Ravelto(options).then(resolve, () => reject({ why: 'abort' }));
+  });
   const prepared = new Promise((resolve) => resolve(prepare()));
-  Promise.all([loaded, prepared, fontReady]).then(([m]) => start(m), () => fail('message-failed'));
+  Promise.allSettled([loaded, fontReady, prepared]).then((results) => {
+    const failures = results.filter((r) => r.status === 'rejected').map((r) => r.reason);
+    if (failures.length) explain(failures);
+    else start(results[0].value);
+  });
+  keepForOffline();
 
-  // Offline: the service worker keeps the whole site; a new version takes over on the next visit.
-  if ('serviceWorker' in navigator && location.protocol !== 'file:' && !pictures) {
-    const hadController = !!navigator.serviceWorker.controller;
-    navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (hadController) location.reload();
+  // ---------------------------------------------------------------- loading and failures
+
+  // Whether the page's style or its first script were stopped (a server's
+  // security header that allows this script but not those), or `known` is;
+  // if so, the page shows the message for a page whose scripts do not run.
+  function blocked(known) {
+    const unstyled = getComputedStyle(formEl).visibility !== 'hidden';  // the style hides the form until it is ready
+    if (!known && page && !unstyled) return false;
+    formEl.hidden = true;
+    document.getElementById('message-blocked').hidden = false;
+    document.documentElement.classList.remove('scripted');
+    return true;
+  }
+
+  // Gets one of the site's files: resolves to its bytes and type, or rejects
+  // with what went wrong (refused by the server, or the network failed).
+  function fetchFile(file) {
+    const lost = () => { throw { file, why: 'network' }; };
+    return fetch(file, { credentials: 'same-origin' }).then((response) => {
+      if (!response.ok) throw { file, why: 'refused', status: response.status };
+      const type = (response.headers.get('Content-Type') || '').split(';')[0];
+      return response.arrayBuffer().then((bytes) => ({ bytes, type }), lost);
+    }, lost);
+  }
+
+  // A server's security header that does not allow WebAssembly: seen in the
+  // violation the browser reports, or in the words of its error.
+  let wasmForbidden = false;
+  document.addEventListener('securitypolicyviolation', (e) => {
+    if (/wasm|eval/.test(e.blockedURI)) wasmForbidden = true;
+  });
+
+  // emscripten's hook: compiles the module's WebAssembly, fetched here.
+  function instantiateWasm(imports, receive) {
+    const file = page.files.module;
+    fetchFile(file)
+      .then(({ bytes, type }) => {
+        // A server that answers with a page of its own (a login, a "not found" page sent as found).
+        if (new Uint8Array(bytes, 0, Math.min(4, bytes.byteLength)).join() !== '0,97,115,109') {
+          throw { file, why: 'other', type };
+        }
+        return WebAssembly.instantiate(bytes, imports).catch((error) => {
+          const forbidden = wasmForbidden || /Content.Security.Policy|CSP|unsafe-eval/i.test(String(error && error.message));
+          throw { file, why: forbidden ? 'forbidden' : 'broken' };
+        });
+      })
+      .then((result) => receive(result.instance, result.module), moduleFailed);
+    return {};
+  }
+
+  // The font: loaded, or what went wrong with it.
+  function loadFont() {
+    if (!document.fonts) return Promise.resolve();
+    return document.fonts.load('16px "Ravelto Gothic"').then(() => {}, () => {}).then(() => {
+      const face = [...document.fonts].find((f) => f.family.replace(/"/g, '') === 'Ravelto Gothic');
+      if (!face || face.status !== 'error') return undefined;
+      const file = page.files.font;
+      if (pictures) throw { file, why: 'broken' };
+      return fetchFile(file).then(({ type }) => { throw { file, why: /html/.test(type) ? 'other' : 'broken', type }; });
+    });
+  }
+
+  // Says, in the learner's and the teacher's words, what could not be had and
+  // what to do; a button to load the page again only where that can help.
+  function explain(failures) {
+    const files = (why) => failures.filter((f) => f.why === why).map((f) => f.file).join(' と ');
+    const first = (why) => failures.find((f) => f.why === why);
+    const readme = 'Ravelto の README の「On a school web server」';
+    const said = [];
+    const texts = {
+      asFile: () => 'このページはファイルとしては開けません。ravelto.html を開いてください。',
+      refused: () => `サーバーが ${files('refused')} を送りませんでした。先生へ：サイトのフォルダーにある web.config ` +
+        '（Windows のサーバー IIS 用）と .htaccess（Apache 用）も、ほかのファイルといっしょにそのままサーバーへコピーして' +
+        'ください。サーバーに .wasm・.woff2・.webmanifest のファイルの送り方を教える設定です。それでも送られないときは、' +
+        `サーバーの管理者に ${readme}を見てもらってください。（サーバーの答え：HTTP ${first('refused').status}）`,
+      other: () => `サーバーが ${files('other')} の代わりに別のもの（${first('other').type || '種類なし'}）を送りました。` +
+        '先生へ：サイトのフォルダーをそのままコピーしたか、サーバーがこのアドレスをほかのページ（ログインなど）へ回して' +
+        'いないかを確かめてください。',
+      broken: () => `${files('broken')} が壊れています。先生へ：サイトのフォルダー（build-web/site/）を、もう一度` +
+        'そのままサーバーへコピーしてください。',
+      forbidden: () => 'サーバーが送るセキュリティのヘッダー（Content-Security-Policy）が WebAssembly を止めています。' +
+        `先生へ：サーバーの管理者に、このフォルダーの script-src に 'wasm-unsafe-eval' を加えてもらってください（${readme}）。`,
+      network: () => `${files('network')} を受け取れませんでした。ネットワークを確かめて、ページを読み込み直してください。`,
+      abort: () => 'Ravelto が止まりました（プログラムの中のエラー）。ページを読み込み直してください。',
+    };
+    for (const why of Object.keys(texts)) if (first(why)) said.push(texts[why]());
+    const message = document.getElementById('message-failed');
+    message.textContent = said.join('\n');
+    if (failures.some((f) => f.why === 'network' || f.why === 'abort')) {
+      const again = document.createElement('button');
+      again.type = 'button';
+      again.textContent = '読み込み直す';
+      again.addEventListener('click', () => location.reload());
+      message.append(document.createElement('br'), again);
+    }
+    fail('message-failed');
+  }
+
+  function fail(which) {
+    formEl.hidden = true;
+    document.getElementById(which).hidden = false;
+  }
+
+  // ---------------------------------------------------------------- offline and updates
+
+  // The service worker keeps the site for use without a network. A new version
+  // of the site is taken while the learner has not yet acted on this page (the
+  // page loads again, now the new one); once they have, it waits for the next
+  // visit, so that no question is ever lost to an update.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:' || pictures) return;
+    const workers = navigator.serviceWorker;
+    const hadController = !!workers.controller;
+    let acted = false;
+    for (const type of ['pointerdown', 'keydown']) {
+      document.addEventListener(type, () => { acted = true; }, { capture: true, once: true });
+    }
+    const takeOver = (worker) => {
+      if (worker && !acted && workers.controller) worker.postMessage('take-over');
+    };
+    workers.addEventListener('controllerchange', () => {
+      if (hadController && !acted) location.reload();
     });
     // After the page has loaded, so that keeping the site does not slow its first frame.
-    const register = () => navigator.serviceWorker.register('sw.js').catch(() => {});
+    const register = () => workers.register('sw.js').then((registration) => {
+      takeOver(registration.waiting);
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed') takeOver(worker);
+        });
+      });
+    }).catch(() => {});
     if (document.readyState === 'complete') register();
     else window.addEventListener('load', register);
   }

@@ -1,16 +1,29 @@
-// Keeps the whole site for use without a network. The build writes the list of
-// files and a version made from their contents: a changed site is a new worker,
-// which fetches the new files, takes over and drops the old ones.
+// Keeps the site for use without a network. The build writes the lists of
+// files and a version made from their contents: a changed site is a new worker.
+// It keeps everything the page cannot run without, or nothing: a file of that
+// list the server will not send fails the install, and the page goes on from
+// the server (or from the version kept before). The rest (the manifest, the
+// icons, the font's licence) is kept where the server sends it.
+// A new worker waits until the page tells it to take over (it does so only
+// before the learner's first action), or until no page of the old one is open.
 'use strict';
 const VERSION = '@VERSION@';
-const FILES = @FILES@;
+const REQUIRED = @REQUIRED@;
+const OPTIONAL = @OPTIONAL@;
 const CACHE = 'ravelto-' + VERSION;
+
+const fresh = (f) => new Request(f, { cache: 'no-cache' });
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
-      .then(() => self.skipWaiting()));
+      .then((cache) => cache.addAll(REQUIRED.map(fresh))
+        .then(() => Promise.all(OPTIONAL.map((f) => cache.add(fresh(f)).catch(() => {})))))
+      .catch((error) => caches.delete(CACHE).then(() => { throw error; })));
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {

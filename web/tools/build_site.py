@@ -7,19 +7,31 @@ draws, under a name of its own, with the font's licence), the banners (vector
 pictures), the answer pictures and the icons (recompressed), the web app manifest and the service
 worker with the list of files it keeps. The one-file page gets the same with
 everything inlined, for use from file:// without a server.
+
+Both pages carry a Content-Security-Policy that allows exactly what they need,
+with the sha-256 hashes of the inline blocks as written; site/ also gets the
+same policy and the types its files need in the files the common servers read
+from the folder they serve: web.config (IIS) and .htaccess (Apache).
 """
 import argparse
 import base64
 import hashlib
 import json
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
 
 FONT_FAMILY = "Ravelto Gothic"
 FONT_FILE = "ravelto-gothic.woff2"
+MODULE_FILE = "ravelto.wasm"
 LICENCE_FILE = "LICENSE-font.txt"
+MANIFEST_FILE = "manifest.webmanifest"
+# What a server that does not know them must be told: the types of the site's files.
+TYPES = {".wasm": "application/wasm", ".woff2": "font/woff2", ".webmanifest": "application/manifest+json"}
+# Read by the servers, never served: not kept by the service worker.
+SERVER_FILES = ("web.config", ".htaccess")
 
 
 def subset_font(source, text, target):
@@ -77,22 +89,13 @@ def licence_text(copyright_file):
     return head + "\n".join(out).strip() + "\n"
 
 
-def early_pictures(width, height, banners, answers):
-    """Asks for the form's pictures from the page's head, so they load beside
-    the module instead of after it: the banners (vector pictures, one file for
-    every scale) and the answer pictures at the resolution the page will pick
-    (app.js: 2x above one device pixel per form pixel)."""
-    links = "\n".join(f'<link rel="preload" href="pictures/{name}.svg" as="image">' for name in banners)
-    return links + "\n" + (
-        "<script>(function () {\n"
-        f"  var k = Math.max(1, Math.min(innerWidth / {width}, innerHeight / {height})) * (devicePixelRatio || 1);\n"
-        f"  {json.dumps(answers)}.forEach(function (name) {{\n"
-        "    var link = document.createElement('link');\n"
-        "    link.rel = 'preload'; link.as = 'image';\n"
-        "    link.href = 'pictures/' + name + (k > 1 ? '@2x' : '') + '.png';\n"
-        "    document.head.appendChild(link);\n"
-        "  });\n"
-        "})();</script>")
+def early(page, form, answers):
+    """The page's first script (early.js), with the form's size, the answer
+    pictures it asks for at once and the names of the files the page loads."""
+    code = (page / "early.js").read_text(encoding="utf-8")
+    return script(code.replace("@FORM_SIZE@", json.dumps([form["width"], form["height"]]))
+                  .replace("@ANSWERS@", json.dumps(answers))
+                  .replace("@FILES@", json.dumps({"module": MODULE_FILE, "font": FONT_FILE})))
 
 
 def script(code):
@@ -104,6 +107,119 @@ def description(form):
     as its script runs, while the module is still on its way."""
     text = json.dumps(form, ensure_ascii=False, separators=(",", ":")).replace("</", "<\\/")
     return '<script type="application/json" id="form-description">' + text + "</script>"
+
+
+INLINE = re.compile(r"<(script|style)\b([^>]*)>(.*?)</\1>", re.S)
+SCRIPT_TYPES = ("", "text/javascript", "module")
+
+
+def inline_hashes(page):
+    """The sha-256 hashes, as a policy names them, of the page's inline scripts
+    and styles, each block exactly as written; data blocks (a script of another
+    type) are never run and need none."""
+    hashes = {"script": [], "style": []}
+    for kind, attributes, body in INLINE.findall(page):
+        if kind == "script":
+            if re.search(r"\bsrc\s*=", attributes):
+                continue
+            declared = re.search(r'\btype\s*=\s*"([^"]*)"', attributes)
+            if declared and declared.group(1).strip().lower() not in SCRIPT_TYPES:
+                continue
+        digest = base64.b64encode(hashlib.sha256(body.encode("utf-8")).digest()).decode()
+        hashes[kind].append(f"'sha256-{digest}'")
+    return hashes
+
+
+def policy(page, single):
+    """The Content-Security-Policy for a page: nothing but what it needs. The
+    site's page takes everything from its own origin and runs its service
+    worker from there; the one-file page has its pictures, its font and its
+    module's WebAssembly as data: URLs. Both need 'wasm-unsafe-eval' to compile
+    the module."""
+    hashes = inline_hashes(page)
+    here = "data:" if single else "'self'"
+    directives = [
+        ("default-src", ["'none'"]),
+        ("script-src", ([] if single else ["'self'"]) + ["'wasm-unsafe-eval'"] + hashes["script"]),
+        ("style-src", hashes["style"]),
+        ("img-src", [here]),
+        ("font-src", [here]),
+        ("connect-src", [here]),
+    ]
+    if not single:
+        directives += [("manifest-src", ["'self'"]), ("worker-src", ["'self'"])]
+    directives += [("base-uri", ["'none'"]), ("form-action", ["'none'"])]
+    return "; ".join(name + " " + " ".join(values) for name, values in directives)
+
+
+def with_policy(page, single):
+    """The page with its policy in a <meta> at the top of its head, ahead of every block it covers."""
+    csp = policy(page, single)
+    meta = f'<meta http-equiv="Content-Security-Policy" content="{attribute(csp)}">'
+    return page.replace("<!--policy-->", meta), csp
+
+
+def attribute(value):
+    """A value for a double-quoted attribute, in HTML and in XML."""
+    return value.replace("&", "&amp;").replace("<", "&lt;").replace('"', "&quot;")
+
+
+def web_config(csp):
+    """For IIS: the types it does not know, and the headers. Each entry is
+    removed first, so that one the server already has is replaced, not doubled
+    (a doubled entry is an error for the whole folder)."""
+    types = "\n".join(f'      <remove fileExtension="{ext}" />\n      <mimeMap fileExtension="{ext}" mimeType="{mime}" />'
+                      for ext, mime in TYPES.items())
+    headers = {"Content-Security-Policy": csp, "X-Content-Type-Options": "nosniff"}
+    custom = "\n".join(f'        <remove name="{name}" />\n        <add name="{name}" value="{attribute(value)}" />'
+                       for name, value in headers.items())
+    no_cache = "\n".join(f"""  <location path="{path}">
+    <system.webServer>
+      <staticContent>
+        <clientCache cacheControlMode="DisableCache" />
+      </staticContent>
+    </system.webServer>
+  </location>""" for path in ("index.html", "sw.js"))
+    return f"""<?xml version="1.0" encoding="utf-8"?>
+<!-- Ravelto: how a Windows server (IIS) is to send this folder. Made by the
+     build with the page; copy it with the other files, unchanged. -->
+<configuration>
+  <system.webServer>
+    <staticContent>
+{types}
+    </staticContent>
+    <httpProtocol>
+      <customHeaders>
+{custom}
+      </customHeaders>
+    </httpProtocol>
+  </system.webServer>
+  <!-- The page and the service worker: asked again on each visit, so that a new version is seen. -->
+{no_cache}
+</configuration>
+"""
+
+
+def htaccess(csp):
+    """For Apache where the folder may set types and headers (AllowOverride
+    FileInfo); where overrides are off the server does not read it."""
+    types = "\n".join(f"  AddType {mime} {ext}" for ext, mime in TYPES.items())
+    return f"""# Ravelto: how Apache is to send this folder. Made by the build with the page;
+# copy it with the other files, unchanged.
+<IfModule mod_mime.c>
+{types}
+</IfModule>
+<IfModule mod_headers.c>
+  # This page's policy in place of any the server sends for it.
+  Header unset Content-Security-Policy
+  Header always set Content-Security-Policy "{csp}"
+  Header always set X-Content-Type-Options "nosniff"
+  # The page and the service worker: asked again on each visit, so that a new version is seen.
+  <FilesMatch "^(index\.html|sw\.js)$">
+    Header set Cache-Control "no-cache"
+  </FilesMatch>
+</IfModule>
+"""
 
 
 def data_url(path, mime):
@@ -157,8 +273,8 @@ def main():
     # module's WebAssembly, the font and the pictures stands between the page
     # and its first frame; those three are asked for from the page's head.
     module = pathlib.Path(a.module)
-    shutil.copyfile(module.with_suffix(".wasm"), site / "ravelto.wasm")
-    shutil.copyfile(page / "manifest.webmanifest", site / "manifest.webmanifest")
+    shutil.copyfile(module.with_suffix(".wasm"), site / MODULE_FILE)
+    shutil.copyfile(page / MANIFEST_FILE, site / MANIFEST_FILE)
     style = (page / "style.css").read_text(encoding="utf-8")
     app = (page / "app.js").read_text(encoding="utf-8")
     html = (page / "index.html").read_text(encoding="utf-8")
@@ -167,22 +283,31 @@ def main():
                           '<link rel="icon" href="pictures/icon.png" sizes="32x32">\n'
                           '<link rel="apple-touch-icon" href="pictures/icon-192.png">')
                  .replace("<!--style-->", "<style>\n" + style + "</style>")
-                 .replace("<!--font-preload-->",
+                 .replace("<!--early-->",
                           f'<link rel="preload" href="{FONT_FILE}" as="font" type="font/woff2" crossorigin>\n'
-                          '<link rel="preload" href="ravelto.wasm" as="fetch" type="application/wasm" crossorigin>\n'
-                          + early_pictures(form["width"], form["height"], banners, answers))
+                          f'<link rel="preload" href="{MODULE_FILE}" as="fetch" type="application/wasm" crossorigin>\n'
+                          + "".join(f'<link rel="preload" href="pictures/{name}.svg" as="image">\n' for name in banners)
+                          + early(page, form, answers))
                  .replace("<!--scripts-->", "\n".join([
                      description(form), script(module.read_text(encoding="utf-8")), script(app)])))
+    site_html, site_policy = with_policy(site_html, single=False)
     (site / "index.html").write_text(site_html, encoding="utf-8")
+    (site / "web.config").write_text(web_config(site_policy), encoding="utf-8")
+    (site / ".htaccess").write_text(htaccess(site_policy), encoding="utf-8")
 
-    # The service worker keeps every file of the site; its version follows their contents.
+    # The service worker keeps the site; its version follows the files' contents.
+    # What the page cannot run without is required; the manifest, the icons and
+    # the licence are kept where the server sends them.
     files = sorted(f.relative_to(site).as_posix() for f in site.rglob("*") if f.is_file())
     digest = hashlib.sha256()
     for f in files:
         digest.update(f.encode() + b"\0" + (site / f).read_bytes())
-    kept = ["./"] + [f for f in files if f != "index.html"]
+    served = [f for f in files if f not in SERVER_FILES and f != "index.html"]
+    optional = [f for f in served if f in (MANIFEST_FILE, LICENCE_FILE) or f.startswith("pictures/icon")]
+    required = ["./"] + [f for f in served if f not in optional]
     sw = (page / "sw.js").read_text(encoding="utf-8")
-    sw = sw.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", json.dumps(kept))
+    sw = (sw.replace("@VERSION@", digest.hexdigest()[:16])
+          .replace("@REQUIRED@", json.dumps(required)).replace("@OPTIONAL@", json.dumps(optional)))
     (site / "sw.js").write_text(sw, encoding="utf-8")
 
     # The one-file page: the module with its WebAssembly inside, the font and the pictures as data.
@@ -195,11 +320,12 @@ def main():
     single_html = (html
                    .replace("<!--manifest-->", '<link rel="icon" href="' + pictures["icon"] + '">')
                    .replace("<!--style-->", "<style>\n" + single_style + "</style>")
-                   .replace("<!--font-preload-->", "")
+                   .replace("<!--early-->", early(page, form, []))
                    .replace("<!--scripts-->", "\n".join([
                        description(form),
                        script("window.RAVELTO_PICTURES = " + json.dumps(pictures) + ";"),
                        script(single_module), script(app)])))
+    single_html, _ = with_policy(single_html, single=True)
     pathlib.Path(a.single).write_text(single_html, encoding="utf-8")
 
 

@@ -1,6 +1,10 @@
-// A static file server for the site, as a teacher's web server would be: the
-// right types, gzip for text, and conditional requests (ETag, 304). It counts
-// the bytes it sends, and can be switched off to play the network gone.
+#!/usr/bin/env node
+// Serves the built site as a school's web server would: the right types, gzip
+// for text, conditional requests (ETag, 304), no-cache, nosniff. tools/run --web
+// serves the site with it; the browser tests and the benchmark serve theirs
+// with it, count the bytes it sends, and switch it off to play the network gone.
+//
+//   node tools/serve-web.mjs <folder> [port]
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -49,7 +53,10 @@ export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true }
       }
       const ext = path.extname(file);
       const etag = '"' + crypto.createHash('sha1').update(body).digest('hex').slice(0, 16) + '"';
-      const headers = { 'Content-Type': TYPES[ext] || 'application/octet-stream', ETag: etag, 'Cache-Control': 'no-cache' };
+      const headers = {
+        'Content-Type': TYPES[ext] || 'application/octet-stream', ETag: etag, 'Cache-Control': 'no-cache',
+        'X-Content-Type-Options': 'nosniff',
+      };
       if (req.headers['if-none-match'] === etag) {
         send(304, { ETag: etag, 'Cache-Control': 'no-cache' }, null);
         return;
@@ -74,7 +81,7 @@ export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true }
   };
 }
 
-// node server.js <folder> [port]: serve until interrupted.
+// node tools/serve-web.mjs <folder> [port]: serve until interrupted.
 if (import.meta.url === `file://${process.argv[1]}`) {
   const root = path.resolve(process.argv[2] || '.');
   await serve(root, { port: Number(process.argv[3] || 8000), quiet: false });

@@ -1,0 +1,51 @@
+// The page's first script, in its head, before anything is drawn. It holds the
+// rule for the form's scale and for which drawn answer pictures fit it, used
+// here to ask for those pictures at once (so they load beside the module, not
+// after it) and by app.js to lay the form out. It also marks the page as
+// scripted, which hides the message for a browser or server that stops the
+// page's scripts; should the page's own script not run after all, the message
+// shows again once the page has been read.
+(function () {
+  'use strict';
+  const FORM = @FORM_SIZE@;  // the form's width and height in form pixels
+  const ANSWERS = @ANSWERS@;  // the answer pictures to ask for now (none where they are inlined)
+
+  const page = {
+    files: @FILES@,  // the module's WebAssembly and the font, by their names in the site
+
+    // CSS pixels per form pixel: the whole form, as large as the viewport
+    // holds it, up or down (a portrait phone shows it below its own size).
+    // Measured on the page's root with nothing on it wider than the viewport.
+    fit() {
+      const root = document.documentElement;
+      const scale = Math.min(root.clientWidth / FORM[0], root.clientHeight / FORM[1]);
+      return scale > 0 ? scale : 1;  // a viewport with no size yet
+    },
+    // Which of the drawn answer pictures, 1x or 2x, stands for `k` device
+    // pixels per form pixel; it fits exactly where k is 1 or 2.
+    drawnScale(k) {
+      return k > 1 ? 2 : 1;
+    },
+    // That picture's name: the answer picture's own, with @2x for the 2x one.
+    drawnName(name, k) {
+      return name + (page.drawnScale(k) === 2 ? '@2x' : '');
+    },
+  };
+  window.RaveltoPage = page;
+
+  const k = page.fit() * (window.devicePixelRatio || 1);
+  for (const name of ANSWERS) {
+    const link = document.createElement('link');
+    link.rel = 'preload';
+    link.as = 'image';
+    link.href = 'pictures/' + page.drawnName(name, k) + '.png';
+    document.head.appendChild(link);
+  }
+
+  const root = document.documentElement;
+  root.classList.add('scripted');
+  document.addEventListener('DOMContentLoaded', () => {
+    const blocked = document.getElementById('message-blocked');
+    if (blocked && !blocked.hidden) root.classList.remove('scripted');
+  });
+})();
