@@ -470,16 +470,16 @@
     return true;
   }
 
-  // Gets one of the site's files: resolves to its bytes and type, or rejects
+  // Gets one of the site's files: resolves to the server's answer, or rejects
   // with what went wrong (refused by the server, or the network failed).
-  function fetchFile(file) {
-    const lost = () => { throw { file, why: 'network' }; };
+  function fetchResponse(file) {
     return fetch(file, { credentials: 'same-origin' }).then((response) => {
       if (!response.ok) throw { file, why: 'refused', status: response.status };
-      const type = (response.headers.get('Content-Type') || '').split(';')[0];
-      return response.arrayBuffer().then((bytes) => ({ bytes, type }), lost);
-    }, lost);
+      return response;
+    }, () => { throw { file, why: 'network' }; });
   }
+
+  const typeOf = (response) => (response.headers.get('Content-Type') || '').split(';')[0];
 
   // A server's security header that does not allow WebAssembly: seen in the
   // violation the browser reports, or in the words of its error.
@@ -488,20 +488,37 @@
     if (/wasm|eval/.test(e.blockedURI)) wasmForbidden = true;
   });
 
-  // emscripten's hook: compiles the module's WebAssembly, fetched here.
+  // emscripten's hook: compiles the module's WebAssembly, fetched here. Sent as
+  // WebAssembly, it is compiled while it arrives; anything else is looked at first.
   function instantiateWasm(imports, receive) {
     const file = page.files.module;
-    fetchFile(file)
-      .then(({ bytes, type }) => {
-        // A server that answers with a page of its own (a login, a "not found" page sent as found).
-        if (new Uint8Array(bytes, 0, Math.min(4, bytes.byteLength)).join() !== '0,97,115,109') {
-          throw { file, why: 'other', type };
+    const failed = (error) => {
+      if (error && error.file) throw error;
+      // Bytes cut short fail to compile; a connection lost on the way is a TypeError.
+      const compiled = error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError;
+      const forbidden = wasmForbidden || /Content.Security.Policy|CSP|unsafe-eval/i.test(String(error && error.message));
+      throw { file, why: forbidden ? 'forbidden' : compiled ? 'broken' : 'network' };
+    };
+    // A server that answers with a page of its own (a login, a "not found" page sent as found).
+    const notWasm = (bytes, type) => {
+      if (new Uint8Array(bytes, 0, Math.min(4, bytes.byteLength)).join() !== '0,97,115,109') {
+        throw { file, why: 'other', type };
+      }
+    };
+    fetchResponse(file)
+      .then((response) => {
+        const type = typeOf(response);
+        if (type === 'application/wasm' && WebAssembly.instantiateStreaming) {
+          const copy = response.clone();  // to tell, should it not compile, what came instead
+          return WebAssembly.instantiateStreaming(response, imports).catch((error) =>
+            copy.arrayBuffer().then((bytes) => notWasm(bytes, type), () => {}).then(() => { throw error; }));
         }
-        return WebAssembly.instantiate(bytes, imports).catch((error) => {
-          const forbidden = wasmForbidden || /Content.Security.Policy|CSP|unsafe-eval/i.test(String(error && error.message));
-          throw { file, why: forbidden ? 'forbidden' : 'broken' };
-        });
+        return response.arrayBuffer().then((bytes) => {
+          notWasm(bytes, type);
+          return WebAssembly.instantiate(bytes, imports);
+        }, () => { throw { file, why: 'network' }; });
       })
+      .catch(failed)
       .then((result) => receive(result.instance, result.module), moduleFailed);
     return {};
   }
@@ -514,7 +531,10 @@
       if (!face || face.status !== 'error') return undefined;
       const file = page.files.font;
       if (pictures) throw { file, why: 'broken' };
-      return fetchFile(file).then(({ type }) => { throw { file, why: /html/.test(type) ? 'other' : 'broken', type }; });
+      return fetchResponse(file).then((response) => {
+        const type = typeOf(response);
+        throw { file, why: /html/.test(type) ? 'other' : 'broken', type };
+      });
     });
   }
 
