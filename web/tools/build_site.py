@@ -46,7 +46,9 @@ def subset_font(source, text, target):
     options.name_languages = ["*"]
     options.notdef_outline = True
     options.layout_features = []
-    font = TTFont(source)
+    # The subset keeps the original's timestamp: the same build gives the same file, and
+    # the service worker sees no new version where nothing changed.
+    font = TTFont(source, recalcTimestamp=False)
     subsetter = subset.Subsetter(options)
     subsetter.populate(text=text)
     subsetter.subset(font)
