@@ -110,7 +110,7 @@ for (const engine of ENGINES) {
         allowFailures: [`/${WASM}`],
         beforeLoad: async (p) => {
           await p.setRequestInterception(true);
-          p.on('request', (r) => (r.url().endsWith(`/${WASM}`) ? r.abort('connectionreset') : r.continue()));
+          p.on('request', (r) => (new URL(r.url()).pathname.endsWith(`/${WASM}`) ? r.abort('connectionreset') : r.continue()));
         },
       }, { reload: true });
     });

@@ -113,11 +113,26 @@ test('the service worker keeps what the page needs, or nothing; the rest where i
   // What the page loads: itself, the module, the font, the pictures it shows.
   const needed = ['./', 'ravelto.wasm', 'ravelto-gothic.woff2',
     ...files.filter((f) => /^pictures\/(answer-.*\.png|title\.svg|credit\.svg)$/.test(f))];
-  assert.deepEqual([...required].sort(), needed.sort());
+  // (kept under the addresses the page asks for them by, which may carry a version)
+  assert.deepEqual(required.map((f) => f.replace(/\?v=[0-9a-f]+$/, '')).sort(), needed.sort());
   assert.deepEqual([...optional].sort(),
     files.filter((f) => f === 'manifest.webmanifest' || f === 'LICENSE-font.txt' || f.startsWith('pictures/icon')).sort());
   // Never the files the servers read and refuse to send, nor the worker itself.
   for (const file of ['web.config', '.htaccess', 'sw.js', 'index.html']) {
     assert.ok(!required.includes(file) && !optional.includes(file), `${file} kept`);
   }
+});
+
+// A browser that keeps an older copy of a file (a server's caching, no service
+// worker yet) must not hand a new page an old module or font: the page asks for
+// them under addresses that change with their contents.
+test('the page asks for its module and its font by addresses that change with their contents', () => {
+  const html = read(path.join(SITE, 'index.html'));
+  const digest = (file) => crypto.createHash('sha256').update(fs.readFileSync(path.join(SITE, file))).digest('hex').slice(0, 12);
+  const preloads = [...html.matchAll(/<link rel="preload" href="([^"]+)"/g)].map((m) => m[1]);
+  const module = `ravelto.wasm?v=${digest('ravelto.wasm')}`;
+  const font = `ravelto-gothic.woff2?v=${digest('ravelto-gothic.woff2')}`;
+  assert.ok(preloads.includes(module) && preloads.includes(font), `preloaded: ${preloads.join(', ')}`);
+  assert.equal(html.match(/"moduleAddress":\s*"([^"]+)"/)?.[1], module, 'the address the page fetches its module from');
+  assert.deepEqual([...html.matchAll(/url\("([^"]*woff2[^"]*)"\)/g)].map((m) => m[1]), [font], 'the style\'s font');
 });

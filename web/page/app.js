@@ -470,10 +470,11 @@
     return true;
   }
 
-  // Gets one of the site's files: resolves to the server's answer, or rejects
+  // Gets one of the site's files (from `address`, where that differs from its
+  // name): resolves to the server's answer, or rejects
   // with what went wrong (refused by the server, or the network failed).
-  function fetchResponse(file) {
-    return fetch(file, { credentials: 'same-origin' }).then((response) => {
+  function fetchResponse(file, address = file) {
+    return fetch(address, { credentials: 'same-origin' }).then((response) => {
       if (!response.ok) throw { file, why: 'refused', status: response.status };
       return response;
     }, () => { throw { file, why: 'network' }; });
@@ -505,7 +506,7 @@
         throw { file, why: 'other', type };
       }
     };
-    fetchResponse(file)
+    fetchResponse(file, page.files.moduleAddress)
       .then((response) => {
         const type = typeOf(response);
         if (type === 'application/wasm' && WebAssembly.instantiateStreaming) {

@@ -91,13 +91,22 @@ def licence_text(copyright_file):
     return head + "\n".join(out).strip() + "\n"
 
 
-def early(page, form, answers):
+def early(page, form, answers, module_address):
     """The page's first script (early.js), with the form's size, the answer
     pictures it asks for at once and the names of the files the page loads."""
     code = (page / "early.js").read_text(encoding="utf-8")
+    files = {"module": MODULE_FILE, "moduleAddress": module_address, "font": FONT_FILE}
     return script(code.replace("@FORM_SIZE@", json.dumps([form["width"], form["height"]]))
                   .replace("@ANSWERS@", json.dumps(answers))
-                  .replace("@FILES@", json.dumps({"module": MODULE_FILE, "font": FONT_FILE})))
+                  .replace("@FILES@", json.dumps(files)))
+
+
+def versioned(site, name):
+    """The file's address with its contents' digest: a browser that keeps an
+    older copy of it (a server's caching, with no service worker) asks anew
+    after an update, so a new page never meets an old module or font. The
+    service worker finds its copy under the plain name."""
+    return name + "?v=" + hashlib.sha256((site / name).read_bytes()).hexdigest()[:12]
 
 
 def script(code):
@@ -278,18 +287,21 @@ def main():
     shutil.copyfile(module.with_suffix(".wasm"), site / MODULE_FILE)
     shutil.copyfile(page / MANIFEST_FILE, site / MANIFEST_FILE)
     style = (page / "style.css").read_text(encoding="utf-8")
+    module_address = versioned(site, MODULE_FILE)
+    font_address = versioned(site, FONT_FILE)
+    site_style = style.replace(f'url("{FONT_FILE}")', f'url("{font_address}")')
     app = (page / "app.js").read_text(encoding="utf-8")
     html = (page / "index.html").read_text(encoding="utf-8")
     site_html = (html
                  .replace("<!--manifest-->", '<link rel="manifest" href="manifest.webmanifest">\n'
                           '<link rel="icon" href="pictures/icon.png" sizes="32x32">\n'
                           '<link rel="apple-touch-icon" href="pictures/icon-192.png">')
-                 .replace("<!--style-->", "<style>\n" + style + "</style>")
+                 .replace("<!--style-->", "<style>\n" + site_style + "</style>")
                  .replace("<!--early-->",
-                          f'<link rel="preload" href="{FONT_FILE}" as="font" type="font/woff2" crossorigin>\n'
-                          f'<link rel="preload" href="{MODULE_FILE}" as="fetch" type="application/wasm" crossorigin>\n'
+                          f'<link rel="preload" href="{font_address}" as="font" type="font/woff2" crossorigin>\n'
+                          f'<link rel="preload" href="{module_address}" as="fetch" type="application/wasm" crossorigin>\n'
                           + "".join(f'<link rel="preload" href="pictures/{name}.svg" as="image">\n' for name in banners)
-                          + early(page, form, answers))
+                          + early(page, form, answers, module_address))
                  .replace("<!--scripts-->", "\n".join([
                      description(form), script(module.read_text(encoding="utf-8")), script(app)])))
     site_html, site_policy = with_policy(site_html, single=False)
@@ -306,7 +318,9 @@ def main():
         digest.update(f.encode() + b"\0" + (site / f).read_bytes())
     served = [f for f in files if f not in SERVER_FILES and f != "index.html"]
     optional = [f for f in served if f in (MANIFEST_FILE, LICENCE_FILE) or f.startswith("pictures/icon")]
-    required = ["./"] + [f for f in served if f not in optional]
+    # Kept under the addresses the page asks for them by, so that one download serves both.
+    addresses = {MODULE_FILE: module_address, FONT_FILE: font_address}
+    required = ["./"] + [addresses.get(f, f) for f in served if f not in optional]
     sw = (page / "sw.js").read_text(encoding="utf-8")
     sw = (sw.replace("@VERSION@", digest.hexdigest()[:16])
           .replace("@REQUIRED@", json.dumps(required)).replace("@OPTIONAL@", json.dumps(optional)))
@@ -322,7 +336,7 @@ def main():
     single_html = (html
                    .replace("<!--manifest-->", '<link rel="icon" href="' + pictures["icon"] + '">')
                    .replace("<!--style-->", "<style>\n" + single_style + "</style>")
-                   .replace("<!--early-->", early(page, form, []))
+                   .replace("<!--early-->", early(page, form, [], MODULE_FILE))
                    .replace("<!--scripts-->", "\n".join([
                        description(form),
                        script("window.RAVELTO_PICTURES = " + json.dumps(pictures) + ";"),
