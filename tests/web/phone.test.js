@@ -74,8 +74,10 @@ for (const engine of ENGINES) {
         const at = latticePixel(geo, ...first);
         await page.touchscreen.tap(at.x, at.y);
         const off = latticePixel(geo, ...second);
+        // Nudged toward the middle of the board, so that a point on its edge is not left behind.
         const nudge = Math.floor(0.3 * PIXELS_PER_UNIT * geo.scale);
-        await page.touchscreen.tap(off.x + nudge, off.y - nudge);
+        const inward = (v) => (v > 0 ? -nudge : nudge);
+        await page.touchscreen.tap(off.x + inward(second[0]), off.y + inward(second[1]));
         const marks = (await state(page)).marks.map(String).sort();
         assert.deepEqual(marks, [first, second].map(String).sort(), `${where}: the marks after two taps`);
         assertClean(page);
