@@ -81,18 +81,23 @@ void BoardWidget::Detach()
     cursor_ = {};
 }
 
-bool BoardWidget::RingShown() const { return keyboardInUse_ && hasFocus() && cursor_ && cursor_(); }
+std::optional<LatticePoint> BoardWidget::RingAt() const
+{
+    if (!keyboardInUse_ || !hasFocus() || !cursor_) return std::nullopt;
+    return cursor_();
+}
 
 void BoardWidget::paintEvent(QPaintEvent*)
 {
     board_.SetRatio(devicePixelRatioF());
     QPainter painter(this);
     painter.drawImage(QRectF(0, 0, width(), height()), image_, QRectF(image_.rect()));
-    if (!RingShown()) return;
+    const std::optional<LatticePoint> ring = RingAt();
+    if (!ring) return;
     // Over the image, in whole device pixels.
     const qreal ratio = devicePixelRatioF();
     painter.scale(1 / ratio, 1 / ratio);
-    for (const CursorRing::Bar& bar : CursorRing::Bars(*cursor_(), ratio)) {
+    for (const CursorRing::Bar& bar : CursorRing::Bars(*ring, ratio)) {
         painter.fillRect(QRect(bar.x, bar.y, bar.width, bar.height), ToQColor(CursorRing::kColour));
     }
 }

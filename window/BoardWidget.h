@@ -35,8 +35,8 @@ public:
     void SetCursorSource(CursorSource source) { cursor_ = std::move(source); }
     // Drops every handler and the cursor's source: the board calls out no more.
     void Detach();
-    // True while the cursor's ring is painted over the board.
-    bool RingShown() const;
+    // Where the cursor's ring is painted over the board; none while it is not.
+    std::optional<LatticePoint> RingAt() const;
 
     void Cls() override;
     void Line(float x1, float y1, float x2, float y2) override;

@@ -10,9 +10,9 @@ import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
 import {
-  ENGINES, SITE, arrows, assertClean, boardDescription, canvasPixels, closePage, countColour, differingPixels, focused,
-  geometry, graphPoints, key, latticePixel, launch, moved, neededMarks, openPage, playQuestion, rightAnswer,
-  screenshot, state,
+  ENGINES, HEARD, LISTEN, SITE, arrows, assertClean, boardDescription, canvasPixels, closePage, countColour,
+  differingPixels, focused, geometry, graphPoints, key, latticePixel, launch, moved, neededMarks, openPage,
+  playQuestion, rightAnswer, screenshot, state,
 } from './lib.js';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -20,15 +20,11 @@ const RING = [0, 80, 208];
 
 // Every text the live region takes from now on, in order.
 async function listen(page) {
-  await page.evaluate(() => {
-    window.heardTexts = [];
-    new MutationObserver(() => window.heardTexts.push(document.getElementById('announce').textContent))
-      .observe(document.getElementById('announce'), { childList: true, characterData: true, subtree: true });
-  });
+  await page.evaluate(new Function(LISTEN));
 }
 
 async function heard(page) {
-  return page.evaluate(() => window.heardTexts.splice(0));
+  return page.evaluate(new Function(HEARD));
 }
 
 // The ring's box in CSS pixels of the page, or null while it is hidden.

@@ -6,7 +6,9 @@
 // its end.
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
-import { FORM_HEIGHT, FORM_WIDTH, graphPoints, neededMarks, parseState, rightAnswer, unitsToPixels } from './oracle.js';
+import {
+  FOCUSED, FORM_HEIGHT, FORM_WIDTH, graphPoints, neededMarks, parseState, rightAnswer, unitsToPixels,
+} from './oracle.js';
 import { decodePng } from './png.js';
 
 export * from './oracle.js';
@@ -240,8 +242,5 @@ export async function key(page, name) {
 
 // The name of the control that has the focus ('Picture1', 'Command11' ...), 'body' when none does.
 export async function focused(page) {
-  return page.evaluate(() => {
-    const el = document.activeElement;
-    return el?.closest('#form > [data-name]')?.dataset.name ?? el?.localName ?? null;
-  });
+  return page.evaluate(new Function(FOCUSED));
 }

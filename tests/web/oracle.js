@@ -205,3 +205,17 @@ export function arrows(from, to) {
 export function moved(at, name) {
   return [at[0] + (name === 'ArrowRight') - (name === 'ArrowLeft'), at[1] + (name === 'ArrowDown') - (name === 'ArrowUp')];
 }
+
+// Run in the page: records every text the live region takes from now on in
+// window.heardTexts (read and emptied by HEARD).
+export const LISTEN = `
+  window.heardTexts = [];
+  new MutationObserver(() => window.heardTexts.push(document.getElementById('announce').textContent))
+    .observe(document.getElementById('announce'), { childList: true, characterData: true, subtree: true });`;
+export const HEARD = 'return window.heardTexts.splice(0);';
+
+// Run in the page: the name of the control with the focus, the element's own name when it is outside the form.
+export const FOCUSED = `
+  const el = document.activeElement;
+  const control = el && el.closest('#form > [data-name]');
+  return control ? control.dataset.name : (el ? el.localName : null);`;

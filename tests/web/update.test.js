@@ -42,6 +42,17 @@ async function visitTwice(browser, url) {
   return page;
 }
 
+// The page shows the new version once it is here, and the new version is the one
+// kept for use without a network.
+async function assertNewVersionKept(page, server) {
+  await page.waitForFunction(() => !!document.querySelector('meta[name="ravelto-build"]'), { timeout: 30000 });
+  await waitReady(page);
+  server.setOnline(false);
+  await page.reload();
+  await waitReady(page);
+  assert.equal(await isNew(page), true, 'the new version is the one kept for offline use');
+}
+
 // Marks the `n`th point of the question's graph with the mouse.
 async function mark(page, s, n) {
   const at = latticePixel(await geometry(page), ...graphPoints(s)[n]);
@@ -64,13 +75,7 @@ for (const engine of ENGINES) {
         publishNewVersion(dir);
         // The next visit: the kept page may show first; the new worker takes over and the page shows the new one.
         await page.reload();
-        await page.waitForFunction(() => !!document.querySelector('meta[name="ravelto-build"]'), { timeout: 30000 });
-        await waitReady(page);
-
-        server.setOnline(false);
-        await page.reload();
-        await waitReady(page);
-        assert.equal(await isNew(page), true, 'the new version is the one kept for offline use');
+        await assertNewVersionKept(page, server);
         assertClean(page);  // no request left the browser once the network was gone
         await closePage(page);
       } finally {
@@ -113,12 +118,7 @@ for (const engine of ENGINES) {
         // The learner leaves; the next visit is the new version, kept for offline use.
         await page.goto('about:blank');
         await page.goto(server.url);
-        await page.waitForFunction(() => !!document.querySelector('meta[name="ravelto-build"]'), { timeout: 30000 });
-        await waitReady(page);
-        server.setOnline(false);
-        await page.reload();
-        await waitReady(page);
-        assert.equal(await isNew(page), true, 'the new version is the one kept for offline use');
+        await assertNewVersionKept(page, server);
         assertClean(page);
         await closePage(page);
       } finally {

@@ -1,6 +1,6 @@
 // The web page in WebKit (WebKitGTK's MiniBrowser through its WebDriver on a
-// private Xvfb display), played with left clicks at pixel positions and judged
-// by the same oracle as the other browsers' tests.
+// private Xvfb display), played with left clicks at pixel positions and with
+// the keyboard alone, and judged by the same oracle as the other browsers' tests.
 //   node --test tests/web/webkit.test.js    (after tools/build-web)
 // Skipped when WebKitWebDriver is not installed (Debian: webkit2gtk-driver).
 import { describe, it, before, after } from 'node:test';
@@ -10,9 +10,10 @@ import path from 'node:path';
 import { serve } from '../../tools/serve-web.mjs';
 import { DRIVER, WebKitSession } from './webkit-driver.js';
 import {
-  ANSWERS, BLACK, BOARD_SIDE, FORM_HEIGHT, FORM_WIDTH, LATTICE_MAX, LATTICE_MIN, LIGHT_YELLOW, SITE, TEXT,
-  equationDisplay, graphPoints, graphY, gridLine, hint, markInstruction, neededMarks, onGraph, otherFamily,
-  parseState, pointsToMark, rightAnswer, unitsToPixels, wrongDirection,
+  ANSWERS, BLACK, BOARD_SIDE, FOCUSED, FORM_HEIGHT, FORM_WIDTH, HEARD, LATTICE_MAX, LATTICE_MIN, LIGHT_YELLOW,
+  LISTEN, SITE, TEXT, arrows, boardDescription, equationDisplay, graphPoints, graphY, gridLine, hint,
+  markInstruction, moved, neededMarks, onGraph, otherFamily, parseState, pointsToMark, rightAnswer, unitsToPixels,
+  wrongDirection,
 } from './oracle.js';
 import { decodePng, describeDifference, differingPixels, rgb } from './png.js';
 
@@ -360,6 +361,46 @@ describe('the page in WebKit', () => {
     assert.deepEqual([afterShot.width, afterShot.height], [before.width, before.height]);
     const changed = differingPixels(before, afterShot);
     assert.equal(changed, 0, changed ? `changed by a click at ${target}: ${describeDifference(before, afterShot)}` : undefined);
+    await page.expectNoErrors();
+  });
+
+  // With the keyboard alone: Tab to the right shape, Space, the arrows and Space
+  // or Enter on the board, Enter on 「出題」; the focus inside the form at every
+  // step, and each move said once in the live region.
+  it('plays a whole question by keyboard alone and goes on to the next', { skip }, async () => {
+    await page.open();
+    await session.execute(LISTEN);
+    const focused = () => session.execute(FOCUSED);
+    const s = await page.state();
+    const right = rightAnswer(s);
+    for (let i = 0; (await focused()) !== right; i++) {
+      assert.ok(i < 8, `Tab never reached ${right}`);
+      await session.keys('Tab');
+      assert.match(await focused(), /^Command1[1-4]$/, 'Tab runs over the answer buttons only');
+    }
+    await session.keys('Space');
+    assert.equal(await focused(), 'Picture1', 'the right pick hands the focus to the board');
+    await session.execute(HEARD);
+
+    let at = [0, 0];
+    const marks = [];
+    for (const [i, point] of graphPoints(s).slice(0, neededMarks(s)).entries()) {
+      for (const name of arrows(at, point)) {
+        await session.keys(name);
+        at = moved(at, name);
+        assert.deepEqual(await session.execute(HEARD), [boardDescription({ ...s, marks }, { cursor: at })], `after ${name}`);
+      }
+      assert.equal(await session.execute("return !document.querySelector('#form > .ring').hidden;"), true,
+        'the ring shows while the keyboard is in use');
+      await session.keys(i % 2 ? 'Enter' : 'Space');
+      marks.push(point);
+      assert.equal((await page.state()).marks.length, marks.length);
+      await session.execute(HEARD);
+    }
+    assert.equal(await focused(), 'Command1', 'done: the focus moves on to 出題');
+    await session.keys('Enter');
+    assert.equal((await page.state()).number, s.number + 1);
+    assert.equal(await focused(), 'Command11', 'the next question starts at the first answer');
     await page.expectNoErrors();
   });
 

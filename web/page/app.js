@@ -257,10 +257,13 @@
     const dpr = window.devicePixelRatio || 1;
     const bars = new Int32Array(module.HEAPU8.buffer, at, 16);
     Object.assign(ring.style, { left: canvas.style.left, top: canvas.style.top });
-    while (ring.children.length < 4) ring.append(document.createElement('div'));
+    while (ring.children.length < 4) {
+      const bar = document.createElement('div');
+      bar.style.background = colour(form.ring);
+      ring.append(bar);
+    }
     for (let i = 0; i < 4; ++i) {
       Object.assign(ring.children[i].style, {
-        background: colour(form.ring),
         left: bars[4 * i] / dpr + 'px',
         top: bars[4 * i + 1] / dpr + 'px',
         width: bars[4 * i + 2] / dpr + 'px',
