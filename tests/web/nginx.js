@@ -4,10 +4,10 @@
 // the test.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { REPO } from './lib.js';
+import { freePort, sleep } from './processes.js';
 
 export const NGINX = '/usr/sbin/nginx';
 
@@ -19,18 +19,7 @@ export function readmeLines() {
   return fence[1];
 }
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Serves `root` with `server` (lines for the server { } block) on a free
 // loopback port; resolves to { url, stop(), log() } once it answers.

@@ -4,13 +4,12 @@
 // MiniBrowser session, and speaks plain HTTP to it.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import path from 'node:path';
+import { freePort, sleep } from './processes.js';
 
 export const DRIVER = '/usr/bin/WebKitWebDriver';
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The MiniBrowser the driver runs, wherever this system's WebKitGTK keeps it.
 export function findMiniBrowser() {
@@ -38,16 +37,6 @@ export function findMiniBrowser() {
   return found[0] || null;
 }
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
 
 function exited(child) {
   return child.exitCode !== null || child.signalCode !== null;
