@@ -71,13 +71,16 @@ for (const engine of ENGINES) {
         await page.touchscreen.tap(answer.x, answer.y);
         const geo = await geometry(page);
         const [first, second] = graphPoints(s);
-        const at = latticePixel(geo, ...first);
-        await page.touchscreen.tap(at.x, at.y);
-        const off = latticePixel(geo, ...second);
-        // Nudged toward the middle of the board, so that a point on its edge is not left behind.
-        const nudge = Math.floor(0.3 * PIXELS_PER_UNIT * geo.scale);
-        const inward = (v) => (v > 0 ? -nudge : nudge);
-        await page.touchscreen.tap(off.x + inward(second[0]), off.y + inward(second[1]));
+        // Taps nudged toward the middle of the board: a lattice point on its edge lies on
+        // a fraction of a CSS pixel at these scales, and rounding could tap beside the board.
+        const tapNear = (point, by) => {
+          const at = latticePixel(geo, ...point);
+          const inward = (v) => (v > 0 ? -by : by);
+          return page.touchscreen.tap(at.x + inward(point[0]), at.y + inward(point[1]));
+        };
+        await tapNear(first, 1);
+        // The second a little off its point (less than half a unit), which still marks that point.
+        await tapNear(second, Math.floor(0.3 * PIXELS_PER_UNIT * geo.scale));
         const marks = (await state(page)).marks.map(String).sort();
         assert.deepEqual(marks, [first, second].map(String).sort(), `${where}: the marks after two taps`);
         assertClean(page);

@@ -270,6 +270,22 @@ for (const engine of ENGINES) {
       await closePage(page);
     });
 
+    // Rounded corners would leave the board showing, and taking taps, where four buttons meet.
+    test('while the answer buttons show, not one pixel of the board is left uncovered', { timeout: 60000 }, async () => {
+      const page = await openPage(browser, server.url);
+      const uncovered = await page.evaluate(() => {
+        const board = document.querySelector('#form > canvas');
+        const r = board.getBoundingClientRect();
+        const out = [];
+        for (let y = Math.ceil(r.top); y < r.bottom; y++) {
+          for (let x = Math.ceil(r.left); x < r.right; x++) if (document.elementFromPoint(x, y) === board) out.push([x, y]);
+        }
+        return out;
+      });
+      assert.deepEqual(uncovered, [], 'CSS pixels where the board lies on top');
+      await closePage(page);
+    });
+
     test('the keyboard moves through the board and the buttons, picks and poses', { timeout: 60000 }, async () => {
       const page = await openPage(browser, server.url);
       const s = await state(page);

@@ -170,6 +170,7 @@
           el = document.createElement('button');
           el.type = 'button';
           if (c.kind === 'pictureButton') {
+            el.className = 'answer';
             // The answer picture: drawn at 1x and 2x, and drawn by the module
             // at the screen's resolution where it needs another.
             const img = document.createElement('img');
