@@ -7,11 +7,11 @@
 // shows again once the page has been read.
 (function () {
   'use strict';
-  const FORM = @FORM_SIZE@;  // the form's width and height in form pixels
-  const ANSWERS = @ANSWERS@;  // the answer pictures to ask for now (none where they are inlined)
+  const FORM = __FORM_SIZE__;  // the form's width and height in form pixels
+  const ANSWERS = __ANSWERS__;  // the answer pictures to ask for now (none where they are inlined)
 
   const page = {
-    files: @FILES@,  // the module's WebAssembly and the font, by their names in the site
+    files: __FILES__,  // the module's WebAssembly and the font, by their names in the site
 
     // CSS pixels per form pixel: the whole form, as large as the viewport
     // holds it, up or down (a portrait phone shows it below its own size).

@@ -7,9 +7,9 @@
 // A new worker waits until the page tells it to take over (it does so only
 // before the learner's first action), or until no page of the old one is open.
 'use strict';
-const VERSION = '@VERSION@';
-const REQUIRED = @REQUIRED@;
-const OPTIONAL = @OPTIONAL@;
+const VERSION = '__VERSION__';
+const REQUIRED = __REQUIRED__;
+const OPTIONAL = __OPTIONAL__;
 const CACHE = 'ravelto-' + VERSION;
 
 const fresh = (f) => new Request(f, { cache: 'no-cache' });

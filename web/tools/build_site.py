@@ -96,9 +96,9 @@ def early(page, form, answers, module_address):
     pictures it asks for at once and the names of the files the page loads."""
     code = (page / "early.js").read_text(encoding="utf-8")
     files = {"module": MODULE_FILE, "moduleAddress": module_address, "font": FONT_FILE}
-    return script(code.replace("@FORM_SIZE@", json.dumps([form["width"], form["height"]]))
-                  .replace("@ANSWERS@", json.dumps(answers))
-                  .replace("@FILES@", json.dumps(files)))
+    return script(code.replace("__FORM_SIZE__", json.dumps([form["width"], form["height"]]))
+                  .replace("__ANSWERS__", json.dumps(answers))
+                  .replace("__FILES__", json.dumps(files)))
 
 
 def versioned(site, name):
@@ -322,8 +322,8 @@ def main():
     addresses = {MODULE_FILE: module_address, FONT_FILE: font_address}
     required = ["./"] + [addresses.get(f, f) for f in served if f not in optional]
     sw = (page / "sw.js").read_text(encoding="utf-8")
-    sw = (sw.replace("@VERSION@", digest.hexdigest()[:16])
-          .replace("@REQUIRED@", json.dumps(required)).replace("@OPTIONAL@", json.dumps(optional)))
+    sw = (sw.replace("__VERSION__", digest.hexdigest()[:16])
+          .replace("__REQUIRED__", json.dumps(required)).replace("__OPTIONAL__", json.dumps(optional)))
     (site / "sw.js").write_text(sw, encoding="utf-8")
 
     # The one-file page: the module with its WebAssembly inside, the font and the pictures as data.
