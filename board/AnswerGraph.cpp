@@ -27,21 +27,14 @@ void DrawAnswerGraph(BoardCanvas& board, std::int16_t kind, std::int32_t coeffic
     const double d = denominator;
     // The lines run far past the board, which clips them.
     switch (kind) {
-    case 1:
-        board.Line(-50, static_cast<float>(50 * c), 50, static_cast<float>(-50 * c));
-        break;
-    case 2:
-        board.Line(-50, static_cast<float>(50 / d), 50, static_cast<float>(-50 / d));
-        break;
-    case 3:
-        board.Line(-50, static_cast<float>(50 * c / d), 50, static_cast<float>(-50 * c / d));
-        break;
+    case 1: board.Line(-50, static_cast<float>(50 * c), 50, static_cast<float>(-50 * c)); break;
+    case 2: board.Line(-50, static_cast<float>(50 / d), 50, static_cast<float>(-50 / d)); break;
+    case 3: board.Line(-50, static_cast<float>(50 * c / d), 50, static_cast<float>(-50 * c / d)); break;
     case 4:
         DrawBranch(board, c, -8.0, -0.1);
         DrawBranch(board, c, 0.05, 8.0);
         break;
-    default:
-        break;
+    default: break;
     }
 
     board.SetForeColor(kBlack);

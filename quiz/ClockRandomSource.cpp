@@ -8,10 +8,7 @@ void ClockRandomSource::SeedFromClock()
     generator_.seed(static_cast<std::uint64_t>(ticks));
 }
 
-double ClockRandomSource::Next()
-{
-    return DrawFromBits(generator_());
-}
+double ClockRandomSource::Next() { return DrawFromBits(generator_()); }
 
 double ClockRandomSource::DrawFromBits(std::uint64_t bits)
 {

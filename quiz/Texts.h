@@ -24,7 +24,7 @@ inline constexpr std::string_view kNumberSuffix = "問";
 inline std::string Magnitude(int value) { return std::to_string(value < 0 ? -value : value); }
 
 // Every text above, for whoever needs the whole set (the page's font subset).
-inline constexpr std::array kAll{kAskShape, kHintInverse, kHintDirect, kMarkThree, kMarkFour,
+inline constexpr std::array kAll{kAskShape, kHintInverse, kHintDirect, kMarkThree,    kMarkFour,
                                  kDone,     kMinus,       kChi,        kNumberPrefix, kNumberSuffix};
 
 }  // namespace Texts

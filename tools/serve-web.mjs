@@ -41,7 +41,12 @@ export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true }
     if (file.endsWith('/')) file += 'index.html';
     fs.readFile(file, (err, body) => {
       const send = (status, headers, data) => {
-        const head = `HTTP/1.1 ${status}\r\n` + Object.entries(headers).map(([k, v]) => `${k}: ${v}\r\n`).join('') + '\r\n';
+        const head =
+          `HTTP/1.1 ${status}\r\n` +
+          Object.entries(headers)
+            .map(([k, v]) => `${k}: ${v}\r\n`)
+            .join('') +
+          '\r\n';
         stats.bytes += Buffer.byteLength(head) + (data ? data.length : 0);
         stats.requests.push({ url: url.pathname, status, bytes: data ? data.length : 0 });
         res.writeHead(status, headers);
@@ -54,7 +59,9 @@ export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true }
       const ext = path.extname(file);
       const etag = '"' + crypto.createHash('sha1').update(body).digest('hex').slice(0, 16) + '"';
       const headers = {
-        'Content-Type': TYPES[ext] || 'application/octet-stream', ETag: etag, 'Cache-Control': 'no-cache',
+        'Content-Type': TYPES[ext] || 'application/octet-stream',
+        ETag: etag,
+        'Cache-Control': 'no-cache',
         'X-Content-Type-Options': 'nosniff',
       };
       if (req.headers['if-none-match'] === etag) {
@@ -76,8 +83,14 @@ export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true }
   return {
     url: `http://${host}:${server.address().port}/`,
     stats,
-    setOnline(value) { online = value; },
-    close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
+    setOnline(value) {
+      online = value;
+    },
+    close: () =>
+      new Promise((resolve) => {
+        server.closeAllConnections();
+        server.close(resolve);
+      }),
   };
 }
 

@@ -11,7 +11,8 @@ namespace {
 
 QString Path(const QString& name, bool twice)
 {
-    return QStringLiteral(":/pictures/") + name + (twice ? QStringLiteral("@2x.argb") : QStringLiteral(".argb"));
+    return QStringLiteral(":/pictures/") + name +
+           (twice ? QStringLiteral("@2x.argb") : QStringLiteral(".argb"));
 }
 
 quint32 Word(const uchar* p)
@@ -92,7 +93,4 @@ QPixmap EmbeddedPictures::Pixmap(const QString& name, qreal devicePixelRatio)
     return Load(name, devicePixelRatio > 1.0);
 }
 
-QIcon EmbeddedPictures::Icon(const QString& name)
-{
-    return QIcon(new EmbeddedIconEngine(name));
-}
+QIcon EmbeddedPictures::Icon(const QString& name) { return QIcon(new EmbeddedIconEngine(name)); }

@@ -29,11 +29,11 @@ const { serve } = await import(path.join(REPO, 'tools/serve-web.mjs'));
 
 const VIEWPORT = { width: 1024, height: 768, deviceScaleFactor: 2 };
 const GOALS = {
-  weightBytes: 120 * 1024,  // a first visit, service worker's copies included
-  firstFrameRatio: 1.25,    // the page against the still form
-  pressMicroseconds: 1000,  // a board press, handler and redraw
+  weightBytes: 120 * 1024, // a first visit, service worker's copies included
+  firstFrameRatio: 1.25, // the page against the still form
+  pressMicroseconds: 1000, // a board press, handler and redraw
 };
-const PRESSES = 2000;  // per timed batch; even, so that a toggled mark ends as it began
+const PRESSES = 2000; // per timed batch; even, so that a toggled mark ends as it began
 
 // ---------------------------------------------------------------- arguments
 
@@ -59,7 +59,9 @@ function parseArgs(argv) {
 
 function usage(error) {
   if (error) console.error('benchmark: ' + error);
-  console.error('usage: node bench/web/benchmark.js [--rounds N (>= 11, default 11)] [--json FILE] [--site DIR (default build-web/site)]');
+  console.error(
+    'usage: node bench/web/benchmark.js [--rounds N (>= 11, default 11)] [--json FILE] [--site DIR (default build-web/site)]',
+  );
   process.exit(error ? 2 : 0);
 }
 
@@ -84,8 +86,15 @@ function usage(error) {
 // or report only the largest one. The poll runs alike on both pages; its
 // steps are the display's frames, about 17 ms, for both.
 function installFirstFramePoll() {
-  const state = { firstFrame: null, frameTime: null, frames: 0, formShown: null, fontShown: null, picturesShown: null,
-                  painted: null };
+  const state = {
+    firstFrame: null,
+    frameTime: null,
+    frames: 0,
+    formShown: null,
+    fontShown: null,
+    picturesShown: null,
+    painted: null,
+  };
   window.__firstFrame = state;
   const texts = { Label1: '第1問', Label3: 'ｙ=', Label10: '●グラフの形はどれ？●' };
   const fontLoaded = () => {
@@ -98,7 +107,8 @@ function installFirstFramePoll() {
   };
   const whole = () => {
     const form = document.getElementById('form');
-    if (!form || !form.classList.contains('ready') || getComputedStyle(form).visibility !== 'visible') return false;
+    if (!form || !form.classList.contains('ready') || getComputedStyle(form).visibility !== 'visible')
+      return false;
     if (state.formShown === null) state.formShown = performance.now();
     for (const [name, text] of Object.entries(texts)) {
       const el = form.querySelector(`[data-name="${name}"]`);
@@ -106,10 +116,12 @@ function installFirstFramePoll() {
     }
     // Each picture a loaded image with a size; an answer picture may instead be
     // the page's own drawing of it, which takes the image's place once drawn.
-    const drawn = (img) => [...img.parentElement.querySelectorAll('canvas')].some((c) => !c.hidden && c.width > 0);
+    const drawn = (img) =>
+      [...img.parentElement.querySelectorAll('canvas')].some((c) => !c.hidden && c.width > 0);
     const imgs = [...form.querySelectorAll('img')];
-    const pictures = imgs.length >= 6
-      && imgs.every((img) => (img.complete && img.naturalWidth > 0 && img.offsetWidth > 0) || drawn(img));
+    const pictures =
+      imgs.length >= 6 &&
+      imgs.every((img) => (img.complete && img.naturalWidth > 0 && img.offsetWidth > 0) || drawn(img));
     const font = fontLoaded();
     if (pictures && state.picturesShown === null) state.picturesShown = performance.now();
     if (font && state.fontShown === null) state.fontShown = performance.now();
@@ -172,15 +184,20 @@ function timeBoardPresses(presses) {
   const rising = (kind === 1 ? c : kind === 2 ? d : c / d) > 0;
   m._ravelto_click(kind === 4 ? (c > 0 ? 13 : 14) : rising ? 11 : 12);
   const hidden = (name) => document.querySelector(`[data-name="${name}"]`).hidden;
-  if (!hidden('Command11') || !hidden('Command14')) throw new Error('the answer buttons stayed: not in the marking stage');
+  if (!hidden('Command11') || !hidden('Command14'))
+    throw new Error('the answer buttons stayed: not in the marking stage');
 
   // Lattice points in board units (y downward), as the quiz tests them.
   const onGraph = (X, Y) => {
     switch (kind) {
-      case 1: return X * c === -Y;
-      case 2: return X === -Y * d;
-      case 3: return X * c === -Y * d;
-      default: return X !== 0 && X * -Y === c;
+      case 1:
+        return X * c === -Y;
+      case 2:
+        return X === -Y * d;
+      case 3:
+        return X * c === -Y * d;
+      default:
+        return X !== 0 && X * -Y === c;
     }
   };
   let on = null;
@@ -224,11 +241,19 @@ function timeBoardPresses(presses) {
   // The same press through the page's own pointerdown handler on the canvas.
   const eventPress = (p) => {
     const [x, y] = point(p);
-    const init = { bubbles: true, cancelable: true, button: 0, buttons: 1, pointerType: 'mouse', isPrimary: true,
-                   clientX: rect.left + x * scale, clientY: rect.top + y * scale };
+    const init = {
+      bubbles: true,
+      cancelable: true,
+      button: 0,
+      buttons: 1,
+      pointerType: 'mouse',
+      isPrimary: true,
+      clientX: rect.left + x * scale,
+      clientY: rect.top + y * scale,
+    };
     return () => canvas.dispatchEvent(new PointerEvent('pointerdown', init));
   };
-  batch(exportPress(on), true);  // warm up
+  batch(exportPress(on), true); // warm up
   const out = {
     offRaster: batch(exportPress(off), true),
     toggleRaster: batch(exportPress(on), true),
@@ -243,8 +268,14 @@ function timeBoardPresses(presses) {
 
 // ---------------------------------------------------------------- one visit
 
-const LAUNCH_ARGS = ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
-                     '--disable-component-update', '--no-first-run', '--disable-sync'];
+const LAUNCH_ARGS = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--no-first-run',
+  '--disable-sync',
+];
 
 async function visit(which, root, swFiles) {
   const server = await serve(root);
@@ -263,8 +294,10 @@ async function visit(which, root, swFiles) {
     await page.evaluateOnNewDocument(installFirstFramePoll);
     const url = server.url + (which === 'page' ? 'site/' : 'control/');
     await page.goto(url, { waitUntil: 'load', timeout: 60000 });
-    await page.waitForFunction(() => window.__firstFrame && window.__firstFrame.firstFrame !== null,
-                               { timeout: 60000, polling: 50 });
+    await page.waitForFunction(() => window.__firstFrame && window.__firstFrame.firstFrame !== null, {
+      timeout: 60000,
+      polling: 50,
+    });
 
     let sw = null;
     if (which === 'page') {
@@ -327,7 +360,9 @@ function breakdown(requests, total) {
 }
 
 function printBreakdown(b) {
-  console.log(`\nFirst visit of the page, byte by byte (${b.responses} responses; bodies as sent, gzip where the server gzips):`);
+  console.log(
+    `\nFirst visit of the page, byte by byte (${b.responses} responses; bodies as sent, gzip where the server gzips):`,
+  );
   for (const f of b.rows) {
     console.log(`  ${String(f.bytes).padStart(7)}  ${f.url.padEnd(44)} ${f.statuses.join(' ')}`);
   }
@@ -343,7 +378,8 @@ function fmt(value, unit, digits = 0) {
 function printTable(rows) {
   const head = ['', 'median', 'range', 'goal', ''];
   const widths = head.map((h, i) => Math.max(h.length, ...rows.map((r) => String(r[i]).length)));
-  const line = (cells) => cells.map((c, i) => (i === 0 ? String(c).padEnd(widths[i]) : String(c).padStart(widths[i]))).join('  ');
+  const line = (cells) =>
+    cells.map((c, i) => (i === 0 ? String(c).padEnd(widths[i]) : String(c).padStart(widths[i]))).join('  ');
   console.log('\n' + line(head));
   for (const r of rows) console.log(line(r));
 }
@@ -368,20 +404,32 @@ async function main() {
   fs.symlinkSync(SITE, path.join(root, 'site'));
   // The still form carries the page's own style inline, as the page does.
   fs.mkdirSync(path.join(root, 'control'));
-  const style = fs.readFileSync(path.join(REPO, 'web/page/style.css'), 'utf8')
+  const style = fs
+    .readFileSync(path.join(REPO, 'web/page/style.css'), 'utf8')
     .replace('url("ravelto-gothic.woff2")', 'url("../site/ravelto-gothic.woff2")');
-  fs.writeFileSync(path.join(root, 'control/index.html'),
-    fs.readFileSync(path.join(CONTROL, 'index.html'), 'utf8').replace('<!--style-->', `<style>\n${style}</style>`));
+  fs.writeFileSync(
+    path.join(root, 'control/index.html'),
+    fs
+      .readFileSync(path.join(CONTROL, 'index.html'), 'utf8')
+      .replace('<!--style-->', `<style>\n${style}</style>`),
+  );
 
-  const command = ['node', path.relative(process.cwd(), fileURLToPath(import.meta.url)) || 'benchmark.js',
-                   ...process.argv.slice(2)].join(' ');
+  const command = [
+    'node',
+    path.relative(process.cwd(), fileURLToPath(import.meta.url)) || 'benchmark.js',
+    ...process.argv.slice(2),
+  ].join(' ');
   const probe = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: LAUNCH_ARGS });
   const chromium = await probe.version();
   await probe.close();
   const loadBefore = os.loadavg();
   console.log(`${command}`);
-  console.log(`${chromium}, headless; ${os.cpus().length} cores; load average ${loadBefore.map((l) => l.toFixed(2)).join(' ')}`);
-  console.log(`viewport ${VIEWPORT.width}x${VIEWPORT.height} at devicePixelRatio ${VIEWPORT.deviceScaleFactor}; ${args.rounds} rounds`);
+  console.log(
+    `${chromium}, headless; ${os.cpus().length} cores; load average ${loadBefore.map((l) => l.toFixed(2)).join(' ')}`,
+  );
+  console.log(
+    `viewport ${VIEWPORT.width}x${VIEWPORT.height} at devicePixelRatio ${VIEWPORT.deviceScaleFactor}; ${args.rounds} rounds`,
+  );
 
   const rounds = [];
   try {
@@ -393,10 +441,12 @@ async function main() {
       round.ratio = round.page.frame.firstFrame / round.control.frame.firstFrame;
       rounds.push(round);
       const p = round.page;
-      console.log(`round ${String(i + 1).padStart(2)}: first frame ${fmt(p.frame.firstFrame, 'ms', 1)} / ${fmt(round.control.frame.firstFrame, 'ms', 1)} `
-                  + `= ${round.ratio.toFixed(2)}; ${p.weight.bytes} bytes; `
-                  + `press ${fmt(p.presses.offRaster, 'µs', 1)} off, ${fmt(p.presses.toggleRaster, 'µs', 1)} toggling `
-                  + `(question kind ${p.presses.kind})`);
+      console.log(
+        `round ${String(i + 1).padStart(2)}: first frame ${fmt(p.frame.firstFrame, 'ms', 1)} / ${fmt(round.control.frame.firstFrame, 'ms', 1)} ` +
+          `= ${round.ratio.toFixed(2)}; ${p.weight.bytes} bytes; ` +
+          `press ${fmt(p.presses.offRaster, 'µs', 1)} off, ${fmt(p.presses.toggleRaster, 'µs', 1)} toggling ` +
+          `(question kind ${p.presses.kind})`,
+      );
     }
   } finally {
     fs.rmSync(root, { recursive: true, force: true });
@@ -431,14 +481,38 @@ async function main() {
     return span ? span.map((v) => v.toFixed(digits)).join('–') + (unit ? ' ' + unit : '') : '-';
   };
   const rows = [
-    ['weight of a first visit', fmt(m.weight, 'B'), r('weight', 'B', 0), `≤ ${GOALS.weightBytes} B`, within(m.weight <= GOALS.weightBytes)],
+    [
+      'weight of a first visit',
+      fmt(m.weight, 'B'),
+      r('weight', 'B', 0),
+      `≤ ${GOALS.weightBytes} B`,
+      within(m.weight <= GOALS.weightBytes),
+    ],
     ['first frame, page', fmt(m.firstFramePage, 'ms', 1), r('firstFramePage', 'ms', 1), '', ''],
     ['first frame, still form', fmt(m.firstFrameControl, 'ms', 1), r('firstFrameControl', 'ms', 1), '', ''],
-    ['first frame, page / still form', fmt(m.firstFrameRatio, '', 2), r('firstFrameRatio', '', 2), `≤ ${GOALS.firstFrameRatio}`, within(m.firstFrameRatio <= GOALS.firstFrameRatio)],
+    [
+      'first frame, page / still form',
+      fmt(m.firstFrameRatio, '', 2),
+      r('firstFrameRatio', '', 2),
+      `≤ ${GOALS.firstFrameRatio}`,
+      within(m.firstFrameRatio <= GOALS.firstFrameRatio),
+    ],
     ['  first contentful paint, page', fmt(m.fcpPage, 'ms', 1), r('fcpPage', 'ms', 1), '', ''],
     ['  first contentful paint, still form', fmt(m.fcpControl, 'ms', 1), r('fcpControl', 'ms', 1), '', ''],
-    ['board press off the graph', fmt(m.pressOff, 'µs', 1), r('pressOff', 'µs', 1), `< ${GOALS.pressMicroseconds} µs`, within(m.pressOff < GOALS.pressMicroseconds)],
-    ['board press toggling a mark', fmt(m.pressToggle, 'µs', 1), r('pressToggle', 'µs', 1), `< ${GOALS.pressMicroseconds} µs`, within(m.pressToggle < GOALS.pressMicroseconds)],
+    [
+      'board press off the graph',
+      fmt(m.pressOff, 'µs', 1),
+      r('pressOff', 'µs', 1),
+      `< ${GOALS.pressMicroseconds} µs`,
+      within(m.pressOff < GOALS.pressMicroseconds),
+    ],
+    [
+      'board press toggling a mark',
+      fmt(m.pressToggle, 'µs', 1),
+      r('pressToggle', 'µs', 1),
+      `< ${GOALS.pressMicroseconds} µs`,
+      within(m.pressToggle < GOALS.pressMicroseconds),
+    ],
     ['  off the graph, calls only', fmt(m.pressOffCalls, 'µs', 1), r('pressOffCalls', 'µs', 1), '', ''],
     ['  toggling, calls only', fmt(m.pressToggleCalls, 'µs', 1), r('pressToggleCalls', 'µs', 1), '', ''],
     ['  toggling, via pointerdown', fmt(m.pressToggleEvent, 'µs', 1), r('pressToggleEvent', 'µs', 1), '', ''],
@@ -446,22 +520,40 @@ async function main() {
   printTable(rows);
 
   // The first frame's way there, for both: medians in ms from navigation start.
-  const steps = [['page arrived', 'html'], ['font arrived', 'font'], ['module arrived', 'wasm'],
-                 ['form built and shown', 'formShown'], ['pictures asked for', 'picturesAsked'],
-                 ['pictures arrived', 'pictures'], ['first frame: the font loaded', 'fontShown'],
-                 ['first frame: the pictures loaded', 'picturesShown'], ['first frame with all', 'firstFrame'],
-                 ['board and sharp pictures painted', 'painted']];
+  const steps = [
+    ['page arrived', 'html'],
+    ['font arrived', 'font'],
+    ['module arrived', 'wasm'],
+    ['form built and shown', 'formShown'],
+    ['pictures asked for', 'picturesAsked'],
+    ['pictures arrived', 'pictures'],
+    ['first frame: the font loaded', 'fontShown'],
+    ['first frame: the pictures loaded', 'picturesShown'],
+    ['first frame with all', 'firstFrame'],
+    ['board and sharp pictures painted', 'painted'],
+  ];
   const way = {};
   console.log('\nOn the way to the first frame (medians, ms):      page  still form');
   for (const [label, key] of steps) {
-    way[key] = { page: median(rounds.map((x) => x.page.frame[key])), control: median(rounds.map((x) => x.control.frame[key])) };
-    console.log(`  ${label.padEnd(44)} ${fmt(way[key].page, '', 1).padStart(7)} ${fmt(way[key].control, '', 1).padStart(11)}`);
+    way[key] = {
+      page: median(rounds.map((x) => x.page.frame[key])),
+      control: median(rounds.map((x) => x.control.frame[key])),
+    };
+    console.log(
+      `  ${label.padEnd(44)} ${fmt(way[key].page, '', 1).padStart(7)} ${fmt(way[key].control, '', 1).padStart(11)}`,
+    );
   }
   const canvas = first.presses.canvas;
-  console.log(`\nFirst frame: from navigation start to the first frame with the whole form shown (web font, pictures).`);
-  console.log(`Board press: the module's mouse-down export, ${PRESSES} presses a batch, each followed by a one-pixel`);
+  console.log(
+    `\nFirst frame: from navigation start to the first frame with the whole form shown (web font, pictures).`,
+  );
+  console.log(
+    `Board press: the module's mouse-down export, ${PRESSES} presses a batch, each followed by a one-pixel`,
+  );
   console.log(`read-back so that the canvas (${canvas[0]}x${canvas[1]} device pixels) draws what was asked;`);
-  console.log(`"calls only" leaves the drawing queued. Load average ${loadBefore[0].toFixed(2)} before, ${loadAfter[0].toFixed(2)} after, on ${os.cpus().length} cores.`);
+  console.log(
+    `"calls only" leaves the drawing queued. Load average ${loadBefore[0].toFixed(2)} before, ${loadAfter[0].toFixed(2)} after, on ${os.cpus().length} cores.`,
+  );
   console.log(`\n${command}`);
 
   if (args.json) {

@@ -48,8 +48,8 @@ TEST(DrawAnswerGraph, StraightKindsDrawOneLineFarAcrossTheBoard)
         RecordingForm board;
         DrawAnswerGraph(board, static_cast<std::int16_t>(c.kind), c.coefficient,
                         static_cast<std::int16_t>(c.denominator));
-        const std::vector<std::string> expected{"DrawWidth 3", "ForeColor 255,0,0", c.line,
-                                                "ForeColor 0,0,0", "DrawWidth 1"};
+        const std::vector<std::string> expected{"DrawWidth 3", "ForeColor 255,0,0", c.line, "ForeColor 0,0,0",
+                                                "DrawWidth 1"};
         EXPECT_EQ(board.log, expected) << "kind " << c.kind << " " << c.coefficient << "/" << c.denominator;
     }
 }
@@ -77,7 +77,8 @@ TEST(DrawAnswerGraph, HyperbolaIsTwoChainsOfShortChordsThatNeverCrossTheAxis)
         for (std::size_t i = 0; i < segments.size(); ++i) {
             const Segment& s = segments[i];
             EXPECT_NEAR(s.x2 - s.x1, 0.05f, 1e-5) << i;
-            EXPECT_TRUE((s.x1 < 0) == (s.x2 < 0) && s.x1 != 0 && s.x2 != 0) << "chord " << i << " crosses x = 0";
+            EXPECT_TRUE((s.x1 < 0) == (s.x2 < 0) && s.x1 != 0 && s.x2 != 0)
+                << "chord " << i << " crosses x = 0";
             // Each end lies on y = -a / x, rounded to single precision.
             EXPECT_NEAR(s.y1, -a / static_cast<double>(s.x1), std::abs(s.y1) * 1e-5) << i;
             if (i + 1 < segments.size() && i != 158) {

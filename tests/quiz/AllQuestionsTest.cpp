@@ -17,8 +17,8 @@ TEST_F(QuizFixture, EveryPossibleQuestionHasOneRightButtonAndEnoughPointsOnTheBo
                 quiz.NewQuestion();
                 ++questions;
                 const QuizState& s = quiz.State();
-                const std::string what = "kind " + std::to_string(kind) + ", " + std::to_string(s.coefficient) +
-                                         "/" + std::to_string(s.denominator);
+                const std::string what = "kind " + std::to_string(kind) + ", " +
+                                         std::to_string(s.coefficient) + "/" + std::to_string(s.denominator);
                 ASSERT_EQ(s.kind, kind);
                 ASSERT_NE(s.denominator, 0) << what;
 
@@ -44,8 +44,10 @@ TEST_F(QuizFixture, EveryPossibleQuestionHasOneRightButtonAndEnoughPointsOnTheBo
                     }
                 }
                 EXPECT_GE(onBoard, kind == 4 ? 4 : 3) << what;
-                if (kind == 4) EXPECT_FALSE(quiz.IsOnGraph(0, 0)) << what;
-                else EXPECT_TRUE(quiz.IsOnGraph(0, 0)) << what;
+                if (kind == 4)
+                    EXPECT_FALSE(quiz.IsOnGraph(0, 0)) << what;
+                else
+                    EXPECT_TRUE(quiz.IsOnGraph(0, 0)) << what;
             }
         }
     }

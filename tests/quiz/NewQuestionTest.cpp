@@ -57,25 +57,24 @@ TEST_P(NewQuestionDisplay, StoresTheQuestionAndWritesTheEquation)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKindAndSign, NewQuestionDisplay,
-    ::testing::Values(
-        QuestionCase{1, 3, false, 3, 1, {"", "3χ", "-", "-", "-", "-"}},
-        QuestionCase{1, 3, true, -3, 1, {"－", "3χ", "-", "-", "-", "-"}},
-        QuestionCase{1, 2, false, 2, 1, {"", "2χ", "-", "-", "-", "-"}},
-        QuestionCase{1, 8, true, -8, 1, {"－", "8χ", "-", "-", "-", "-"}},
-        QuestionCase{2, 4, false, 1, 4, {"", "-", "χ", "bar", "4", "-"}},
-        QuestionCase{2, 8, true, 1, -8, {"－", "-", "χ", "bar", "8", "-"}},
-        QuestionCase{2, 2, true, 1, -2, {"－", "-", "χ", "bar", "2", "-"}},
-        QuestionCase{3, 1, false, 1, 2, {"", "-", "1", "bar", "2", "χ"}},
-        QuestionCase{3, 29, true, -5, 7, {"－", "-", "5", "bar", "7", "χ"}},
-        QuestionCase{3, 31, false, 8, 7, {"", "-", "8", "bar", "7", "χ"}},
-        QuestionCase{3, 35, true, -7, 8, {"－", "-", "7", "bar", "8", "χ"}},
-        QuestionCase{4, 12, false, 12, 1, {"", "-", "12", "bar", "χ", "-"}},
-        QuestionCase{4, 2, true, -2, 1, {"－", "-", "2", "bar", "χ", "-"}},
-        QuestionCase{4, 16, true, -16, 1, {"－", "-", "16", "bar", "χ", "-"}},
-        // 9, 11 and 13 become 12, before the sign.
-        QuestionCase{4, 9, false, 12, 1, {"", "-", "12", "bar", "χ", "-"}},
-        QuestionCase{4, 11, true, -12, 1, {"－", "-", "12", "bar", "χ", "-"}},
-        QuestionCase{4, 13, false, 12, 1, {"", "-", "12", "bar", "χ", "-"}}),
+    ::testing::Values(QuestionCase{1, 3, false, 3, 1, {"", "3χ", "-", "-", "-", "-"}},
+                      QuestionCase{1, 3, true, -3, 1, {"－", "3χ", "-", "-", "-", "-"}},
+                      QuestionCase{1, 2, false, 2, 1, {"", "2χ", "-", "-", "-", "-"}},
+                      QuestionCase{1, 8, true, -8, 1, {"－", "8χ", "-", "-", "-", "-"}},
+                      QuestionCase{2, 4, false, 1, 4, {"", "-", "χ", "bar", "4", "-"}},
+                      QuestionCase{2, 8, true, 1, -8, {"－", "-", "χ", "bar", "8", "-"}},
+                      QuestionCase{2, 2, true, 1, -2, {"－", "-", "χ", "bar", "2", "-"}},
+                      QuestionCase{3, 1, false, 1, 2, {"", "-", "1", "bar", "2", "χ"}},
+                      QuestionCase{3, 29, true, -5, 7, {"－", "-", "5", "bar", "7", "χ"}},
+                      QuestionCase{3, 31, false, 8, 7, {"", "-", "8", "bar", "7", "χ"}},
+                      QuestionCase{3, 35, true, -7, 8, {"－", "-", "7", "bar", "8", "χ"}},
+                      QuestionCase{4, 12, false, 12, 1, {"", "-", "12", "bar", "χ", "-"}},
+                      QuestionCase{4, 2, true, -2, 1, {"－", "-", "2", "bar", "χ", "-"}},
+                      QuestionCase{4, 16, true, -16, 1, {"－", "-", "16", "bar", "χ", "-"}},
+                      // 9, 11 and 13 become 12, before the sign.
+                      QuestionCase{4, 9, false, 12, 1, {"", "-", "12", "bar", "χ", "-"}},
+                      QuestionCase{4, 11, true, -12, 1, {"－", "-", "12", "bar", "χ", "-"}},
+                      QuestionCase{4, 13, false, 12, 1, {"", "-", "12", "bar", "χ", "-"}}),
     [](const auto& info) {
         const QuestionCase& q = info.param;
         return "Kind" + std::to_string(q.kind) + (q.negative ? "Minus" : "Plus") + std::to_string(q.value);
@@ -120,8 +119,8 @@ TEST_F(QuizFixture, KindFourDrawsTwelveWithChanceFourFifteenths)
         quiz.NewQuestion();
         ++seen[quiz.State().coefficient];
     }
-    const std::map<int, int> expected{{2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1}, {7, 1}, {8, 1},
-                                      {10, 1}, {12, 4}, {14, 1}, {15, 1}, {16, 1}};
+    const std::map<int, int> expected{{2, 1}, {3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},
+                                      {8, 1}, {10, 1}, {12, 4}, {14, 1}, {15, 1}, {16, 1}};
     EXPECT_EQ(seen, expected);
 }
 
@@ -130,7 +129,10 @@ TEST_F(QuizFixture, LowestAndHighestDrawsGiveTheEndsOfEachRange)
 {
     const double top = ClockRandomSource::DrawFromBits(UINT64_MAX);
     quiz.InitFractionTable();
-    struct Ends { int kind; int low, high; } const ends[] = {{1, 2, 8}, {2, 2, 8}, {3, 1, 7}, {4, 2, 16}};
+    struct Ends {
+        int kind;
+        int low, high;
+    } const ends[] = {{1, 2, 8}, {2, 2, 8}, {3, 1, 7}, {4, 2, 16}};
     for (const auto& e : ends) {
         const double kindDraw = ScriptedRandom::For(4, e.kind - 1);
         random.Push({kindDraw, 0.0, 0.0});

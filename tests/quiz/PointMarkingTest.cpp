@@ -37,16 +37,15 @@ INSTANTIATE_TEST_SUITE_P(
         SnapCase{1, 2, false, -2.5f, 3.5f, std::pair{-2, 4}},  // -2.5 -> -2, 3.5 -> 4
         SnapCase{1, 2, false, -0.5f, -0.5f, std::pair{0, 0}},
         SnapCase{1, 2, false, 0.49f, 0.49f, std::pair{0, 0}},
-        SnapCase{1, 2, false, 0.5f, -1.5f, std::nullopt},       // -1.5 -> -1: (1, -1) is off the line
+        SnapCase{1, 2, false, 0.5f, -1.5f, std::nullopt},  // -1.5 -> -1: (1, -1) is off the line
         SnapCase{1, 2, false, 0.5f, -2.4f, std::pair{1, -2}},
         // y = -2x: board points (X, 2X).
-        SnapCase{1, 2, true, 2.5f, 5.5f, std::pair{3, 6}},      // 2.5 -> 3, 5.5 -> 6
-        SnapCase{1, 2, true, 2.49f, 5.49f, std::nullopt},       // (2, 5) is off the line
+        SnapCase{1, 2, true, 2.5f, 5.5f, std::pair{3, 6}},  // 2.5 -> 3, 5.5 -> 6
+        SnapCase{1, 2, true, 2.49f, 5.49f, std::nullopt},   // (2, 5) is off the line
         // y = -x/8: the board's (8, 1) is the learner's (8, -1); the strip beyond 8 snaps to 8.
         SnapCase{2, 8, true, 8.09f, 1.0f, std::pair{8, 1}},
         SnapCase{2, 8, true, -8.0f, -1.4f, std::pair{-8, -1}},
-        SnapCase{2, 8, true, 8.09f, 8.09f, std::nullopt},
-        SnapCase{2, 8, false, -8.0f, -8.0f, std::nullopt},
+        SnapCase{2, 8, true, 8.09f, 8.09f, std::nullopt}, SnapCase{2, 8, false, -8.0f, -8.0f, std::nullopt},
         SnapCase{2, 8, false, 8.09f, -1.0f, std::pair{8, -1}},
         // y = 8/x reaches the board's corners of the lattice: (1, -8) and (8, -1).
         SnapCase{4, 8, false, 1.2f, -8.0f, std::pair{1, -8}},

@@ -10,7 +10,7 @@ struct PickCase {
     bool negative;
     int button;
     bool right;
-    std::string label9;   // "-" when hidden
+    std::string label9;  // "-" when hidden
     std::string label10;
 };
 

@@ -33,7 +33,8 @@ TEST_F(Startup, FractionTableHoldsTheThirtyFiveFractionsInOrder)
     quiz.InitFractionTable();
     std::ostringstream table;
     for (int slot = 1; slot <= 35; ++slot) {
-        table << quiz.State().fractionNumerators[slot] << '/' << quiz.State().fractionDenominators[slot] << ' ';
+        table << quiz.State().fractionNumerators[slot] << '/' << quiz.State().fractionDenominators[slot]
+              << ' ';
     }
     EXPECT_EQ(table.str(),
               "1/2 3/2 5/2 7/2 "

@@ -5,17 +5,33 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
 import {
-  SITE, assertClean, boardDescription, closePage, geometry, graphPoints, hint, latticePixel, launch, neededMarks, openPage,
+  SITE,
+  assertClean,
+  boardDescription,
+  closePage,
+  geometry,
+  graphPoints,
+  hint,
+  latticePixel,
+  launch,
+  neededMarks,
+  openPage,
   press,
-  rightAnswer, state, wrongFamily,
+  rightAnswer,
+  state,
+  wrongFamily,
 } from './lib.js';
 
 // The question as the panel says it: "ｙ＝マイナス 7分の5χ".
 function spoken(s) {
   const abs = (v) => String(Math.abs(v));
   const negative = s.kind === 2 ? s.denominator < 0 : s.coefficient < 0;
-  const term = { 1: abs(s.coefficient) + 'χ', 2: abs(s.denominator) + '分のχ',
-    3: abs(s.denominator) + '分の' + abs(s.coefficient) + 'χ', 4: 'χ分の' + abs(s.coefficient) }[s.kind];
+  const term = {
+    1: abs(s.coefficient) + 'χ',
+    2: abs(s.denominator) + '分のχ',
+    3: abs(s.denominator) + '分の' + abs(s.coefficient) + 'χ',
+    4: 'χ分の' + abs(s.coefficient),
+  }[s.kind];
   return 'ｙ＝' + (negative ? 'マイナス ' : '') + term;
 }
 
@@ -25,12 +41,14 @@ async function tree(page) {
   const { nodes } = await client.send('Accessibility.getFullAXTree');
   await client.detach();
   const value = (p) => p?.value ?? '';
-  return nodes.filter((n) => !n.ignored).map((n) => ({
-    role: value(n.role),
-    name: value(n.name),
-    description: value(n.description),
-    live: (n.properties || []).some((p) => p.name === 'live' && p.value.value === 'polite'),
-  }));
+  return nodes
+    .filter((n) => !n.ignored)
+    .map((n) => ({
+      role: value(n.role),
+      name: value(n.name),
+      description: value(n.description),
+      live: (n.properties || []).some((p) => p.name === 'live' && p.value.value === 'polite'),
+    }));
 }
 
 async function board(page) {
@@ -64,7 +82,10 @@ describe('chromium: the accessibility tree', () => {
     assert.ok(named('Ravelto'), 'the title banner');
     assert.ok(named(spoken(s)), `the panel says ${spoken(s)}`);
     assert.equal((await board(page)).description, '答えのボタンで隠れている。先にグラフの形を選ぶ');
-    assert.ok(nodes.some((n) => n.live), 'a polite live region');
+    assert.ok(
+      nodes.some((n) => n.live),
+      'a polite live region',
+    );
     assert.equal(await liveText(page), '', 'nothing said before the learner acts');
 
     // A wrong family shows the hint, and the hint alone is said.
@@ -103,10 +124,15 @@ describe('chromium: the accessibility tree', () => {
     // The next question: its number, its equation whole, the covered board.
     await press(page, 'Command1');
     const next = await state(page);
-    const equation = spoken(next) === spoken(s) ? '' : `${spoken(next)}　`;  // the same equation again is not news
-    assert.equal(await liveText(page),
-      `第${next.number}問　${equation}●グラフの形はどれ？●　答えのボタンで隠れている。先にグラフの形を選ぶ`);
-    assert.ok((await tree(page)).some((n) => n.name === spoken(next)), 'the panel says the new equation');
+    const equation = spoken(next) === spoken(s) ? '' : `${spoken(next)}　`; // the same equation again is not news
+    assert.equal(
+      await liveText(page),
+      `第${next.number}問　${equation}●グラフの形はどれ？●　答えのボタンで隠れている。先にグラフの形を選ぶ`,
+    );
+    assert.ok(
+      (await tree(page)).some((n) => n.name === spoken(next)),
+      'the panel says the new equation',
+    );
     assertClean(page);
     await closePage(page);
   });

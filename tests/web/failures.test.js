@@ -57,7 +57,8 @@ async function assertMessage(page, message, says, reload) {
   const shows = await whatShows(page);
   assert.equal(shows.form, false, 'the form does not show');
   assert.equal(shows.ready, false);
-  for (const id of ['message-failed', 'message-nowasm', 'message-blocked']) assert.equal(shows[id], id === message, `${id} shows`);
+  for (const id of ['message-failed', 'message-nowasm', 'message-blocked'])
+    assert.equal(shows[id], id === message, `${id} shows`);
   assert.ok(shows.text.startsWith(says), `the page says: ${shows.text}`);
   assert.deepEqual(shows.buttons, reload ? [RELOAD] : [], 'the offer to load again');
   // The message is seen: it has a size on the screen.
@@ -68,7 +69,14 @@ async function assertMessage(page, message, says, reload) {
 // Serves `root`, opens the page with `options` (it is not to start), and checks
 // that it shows `message` beginning with `says` and nothing goes wrong beyond
 // what `options` allows; `also(page)` checks more before the page closes.
-async function showsMessage(browser, root, message, says, options, { reload = false, also = async () => {} } = {}) {
+async function showsMessage(
+  browser,
+  root,
+  message,
+  says,
+  options,
+  { reload = false, also = async () => {} } = {},
+) {
   const server = await serve(root);
   try {
     const page = await openPage(browser, server.url, { ready: false, ...options });
@@ -95,32 +103,65 @@ after(() => fs.rmSync(site, { recursive: true, force: true }));
 for (const engine of ENGINES) {
   describe(engine, () => {
     let browser;
-    before(async () => { browser = await launch(engine); });
-    after(async () => { await browser?.close(); });
-
-    for (const [i, f] of FAULTS.entries()) {
-      test(`when the module's WebAssembly ${f.name} the page says so and what to do`, { timeout: 60000 }, async () => {
-        // The faulty file's own failed load is expected; nothing else may fail.
-        await showsMessage(browser, path.join(site, String(i)), 'message-failed', f.says, { allowFailures: [`/${WASM}`] });
-      });
-    }
-
-    test('when the network drops the WebAssembly the page offers to load again', { timeout: 60000 }, async () => {
-      await showsMessage(browser, SITE, 'message-failed', LOST, {
-        allowFailures: [`/${WASM}`],
-        beforeLoad: async (p) => {
-          await p.setRequestInterception(true);
-          p.on('request', (r) => (new URL(r.url()).pathname.endsWith(`/${WASM}`) ? r.abort('connectionreset') : r.continue()));
-        },
-      }, { reload: true });
+    before(async () => {
+      browser = await launch(engine);
+    });
+    after(async () => {
+      await browser?.close();
     });
 
+    for (const [i, f] of FAULTS.entries()) {
+      test(
+        `when the module's WebAssembly ${f.name} the page says so and what to do`,
+        { timeout: 60000 },
+        async () => {
+          // The faulty file's own failed load is expected; nothing else may fail.
+          await showsMessage(browser, path.join(site, String(i)), 'message-failed', f.says, {
+            allowFailures: [`/${WASM}`],
+          });
+        },
+      );
+    }
+
+    test(
+      'when the network drops the WebAssembly the page offers to load again',
+      { timeout: 60000 },
+      async () => {
+        await showsMessage(
+          browser,
+          SITE,
+          'message-failed',
+          LOST,
+          {
+            allowFailures: [`/${WASM}`],
+            beforeLoad: async (p) => {
+              await p.setRequestInterception(true);
+              p.on('request', (r) =>
+                new URL(r.url()).pathname.endsWith(`/${WASM}`) ? r.abort('connectionreset') : r.continue(),
+              );
+            },
+          },
+          { reload: true },
+        );
+      },
+    );
+
     test('a browser without WebAssembly is told so', { timeout: 60000 }, async () => {
-      await showsMessage(browser, SITE, 'message-nowasm', TEXT.noWasm, {
-        beforeLoad: (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }),
-      }, {
-        also: async (page) => assert.equal(await page.evaluate(() => typeof WebAssembly), 'undefined'),
-      });
+      await showsMessage(
+        browser,
+        SITE,
+        'message-nowasm',
+        TEXT.noWasm,
+        {
+          beforeLoad: (p) =>
+            p.evaluateOnNewDocument(() => {
+              delete window.WebAssembly;
+            }),
+        },
+        {
+          also: async (page) => assert.equal(await page.evaluate(() => typeof WebAssembly), 'undefined'),
+        },
+      );
     });
 
     // An easy mistake beside ravelto.html: the browser's rules for files stop

@@ -5,14 +5,38 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
 import {
-  BLACK, ENGINES, LIGHT_YELLOW, PIXELS_PER_UNIT, RED, SITE, assertClean, boardDevicePixel, canvasPixels, closePage,
-  differingPixels, geometry, graphPoints, gridLine, latticePixel, launch, openPage, press, rgb, rightAnswer,
-  screenshotOf, setRatio, state,
+  BLACK,
+  ENGINES,
+  LIGHT_YELLOW,
+  PIXELS_PER_UNIT,
+  RED,
+  SITE,
+  assertClean,
+  boardDevicePixel,
+  canvasPixels,
+  closePage,
+  differingPixels,
+  geometry,
+  graphPoints,
+  gridLine,
+  latticePixel,
+  launch,
+  openPage,
+  press,
+  rgb,
+  rightAnswer,
+  screenshotOf,
+  setRatio,
+  state,
 } from './lib.js';
 
 let server;
-before(async () => { server = await serve(SITE); });
-after(async () => { await server?.close(); });
+before(async () => {
+  server = await serve(SITE);
+});
+after(async () => {
+  await server?.close();
+});
 
 // The runs of black along a line of pixels, as [first, length]; every pixel
 // must be pure black or the board's light yellow.
@@ -21,10 +45,13 @@ function darkRuns(image, { row, column }) {
   const length = row !== undefined ? image.width : image.height;
   let start = -1;
   for (let i = 0; i <= length; i++) {
-    const colour = i < length ? (row !== undefined ? rgb(image, i, row) : rgb(image, column, i)) : LIGHT_YELLOW;
+    const colour =
+      i < length ? (row !== undefined ? rgb(image, i, row) : rgb(image, column, i)) : LIGHT_YELLOW;
     const dark = colour.join() === BLACK.join();
-    assert.ok(dark || colour.join() === LIGHT_YELLOW.join(),
-      `blurred pixel ${colour} at ${row !== undefined ? `${i}, ${row}` : `${column}, ${i}`}`);
+    assert.ok(
+      dark || colour.join() === LIGHT_YELLOW.join(),
+      `blurred pixel ${colour} at ${row !== undefined ? `${i}, ${row}` : `${column}, ${i}`}`,
+    );
     if (dark && start < 0) start = i;
     if (!dark && start >= 0) {
       runs.push([start, i - start]);
@@ -58,15 +85,19 @@ function assertGrid(board, k) {
 // The board as the screen shows it, pixel for pixel the canvas's own pixels.
 async function assertShownAsDrawn(page, board) {
   const shown = await screenshotOf(page, '#form canvas');
-  assert.equal(shown.width, board.width, 'the board on the screen at the canvas\'s resolution');
+  assert.equal(shown.width, board.width, "the board on the screen at the canvas's resolution");
   assert.equal(differingPixels(shown, board), 0, 'the screen shows the board as drawn');
 }
 
 for (const engine of ENGINES) {
   describe(engine, () => {
     let browser;
-    before(async () => { browser = await launch(engine); });
-    after(async () => { await browser?.close(); });
+    before(async () => {
+      browser = await launch(engine);
+    });
+    after(async () => {
+      await browser?.close();
+    });
 
     const cases = [
       { dpr: 1, scale: 1 },
@@ -80,7 +111,7 @@ for (const engine of ENGINES) {
         const g = await geometry(page);
         assert.equal(g.scale, scale);
         const k = scale * dpr;
-        await press(page, rightAnswer(await state(page)));  // uncovers the board
+        await press(page, rightAnswer(await state(page))); // uncovers the board
         const board = await canvasPixels(page);
         assertGrid(board, k);
         await assertShownAsDrawn(page, board);

@@ -10,9 +10,30 @@ import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
 import {
-  ENGINES, HEARD, LISTEN, SITE, arrows, assertClean, boardDescription, canvasPixels, closePage, countColour,
-  differingPixels, focused, geometry, graphPoints, key, latticePixel, launch, moved, neededMarks, openPage,
-  playQuestion, rightAnswer, screenshot, state,
+  ENGINES,
+  HEARD,
+  LISTEN,
+  SITE,
+  arrows,
+  assertClean,
+  boardDescription,
+  canvasPixels,
+  closePage,
+  countColour,
+  differingPixels,
+  focused,
+  geometry,
+  graphPoints,
+  key,
+  latticePixel,
+  launch,
+  moved,
+  neededMarks,
+  openPage,
+  playQuestion,
+  rightAnswer,
+  screenshot,
+  state,
 } from './lib.js';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -36,7 +57,10 @@ async function ringBox(page) {
     const left = Math.min(...boxes.map((b) => b.left));
     const top = Math.min(...boxes.map((b) => b.top));
     return {
-      left, top, right: Math.max(...boxes.map((b) => b.right)), bottom: Math.max(...boxes.map((b) => b.bottom)),
+      left,
+      top,
+      right: Math.max(...boxes.map((b) => b.right)),
+      bottom: Math.max(...boxes.map((b) => b.bottom)),
     };
   });
 }
@@ -50,7 +74,11 @@ async function playByKeyboard(page, { startAtBody = false } = {}) {
   for (let i = 0; (await focused(page)) !== right; i++) {
     assert.ok(i < 8, `Tab never reached ${right}`);
     await key(page, 'Tab');
-    assert.match(await focused(page), /^Command1[1-4]$/, 'Tab runs over the answer buttons, not the covered board');
+    assert.match(
+      await focused(page),
+      /^Command1[1-4]$/,
+      'Tab runs over the answer buttons, not the covered board',
+    );
   }
   await key(page, 'Space');
   assert.equal(await focused(page), 'Picture1', 'the right pick hands the focus to the board');
@@ -64,15 +92,21 @@ async function playByKeyboard(page, { startAtBody = false } = {}) {
     for (const name of arrows(at, point)) {
       await key(page, name);
       at = moved(at, name);
-      assert.deepEqual(await heard(page), [boardDescription({ ...s, marks }, { cursor: at })], `after ${name}`);
+      assert.deepEqual(
+        await heard(page),
+        [boardDescription({ ...s, marks }, { cursor: at })],
+        `after ${name}`,
+      );
       assert.equal(await focused(page), 'Picture1');
     }
     // The ring is round the cursor's lattice point (on the board's edge, moved inside it).
     const ring = await ringBox(page);
     const centre = latticePixel(g, ...at);
     assert.ok(ring, 'the ring shows while the keyboard is in use');
-    assert.ok(ring.left <= centre.x && centre.x <= ring.right && ring.top <= centre.y && centre.y <= ring.bottom,
-      `the ring ${JSON.stringify(ring)} is round ${JSON.stringify(centre)}`);
+    assert.ok(
+      ring.left <= centre.x && centre.x <= ring.right && ring.top <= centre.y && centre.y <= ring.bottom,
+      `the ring ${JSON.stringify(ring)} is round ${JSON.stringify(centre)}`,
+    );
     await key(page, i % 2 ? 'Enter' : 'Space');
     marks.push(point);
     const done = i + 1 === points.length;
@@ -87,10 +121,17 @@ async function playByKeyboard(page, { startAtBody = false } = {}) {
 
 async function audit(page, where) {
   await page.evaluate(AXE);
-  const result = await page.evaluate(() => window.axe.run(document, {
-    runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22a', 'wcag22aa', 'best-practice'] },
-  }));
-  const found = result.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  const result = await page.evaluate(() =>
+    window.axe.run(document, {
+      runOnly: {
+        type: 'tag',
+        values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22a', 'wcag22aa', 'best-practice'],
+      },
+    }),
+  );
+  const found = result.violations.map(
+    (v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`,
+  );
   assert.deepEqual(found, [], `axe at ${where}`);
   return result.passes.length;
 }
@@ -108,20 +149,26 @@ for (const engine of ENGINES) {
       await server?.close();
     });
 
-    test('two whole questions by keyboard, the focus inside the form at every step', { timeout: 120000 }, async () => {
-      const page = await openPage(browser, server.url, { width: 1024, height: 768 });
-      await listen(page);
-      const first = await playByKeyboard(page, { startAtBody: true });
-      await key(page, 'Enter');
-      const next = await state(page);
-      assert.equal(next.number, first.number + 1);
-      assert.equal(await focused(page), 'Command11', 'the next question starts at the first answer');
-      await playByKeyboard(page);
-      assertClean(page);
-      await closePage(page);
-    });
+    test(
+      'two whole questions by keyboard, the focus inside the form at every step',
+      { timeout: 120000 },
+      async () => {
+        const page = await openPage(browser, server.url, { width: 1024, height: 768 });
+        await listen(page);
+        const first = await playByKeyboard(page, { startAtBody: true });
+        await key(page, 'Enter');
+        const next = await state(page);
+        assert.equal(next.number, first.number + 1);
+        assert.equal(await focused(page), 'Command11', 'the next question starts at the first answer');
+        await playByKeyboard(page);
+        assertClean(page);
+        await closePage(page);
+      },
+    );
 
-    test('at the edge an arrow says nothing, Home returns, and a covered or done board takes no key', { timeout: 60000 },
+    test(
+      'at the edge an arrow says nothing, Home returns, and a covered or done board takes no key',
+      { timeout: 60000 },
       async () => {
         const page = await openPage(browser, server.url);
         await listen(page);
@@ -144,14 +191,15 @@ for (const engine of ENGINES) {
         assert.equal(await page.evaluate(() => scrollX + scrollY), 0, 'the keys do not scroll the page');
         assertClean(page);
         await closePage(page);
-      });
+      },
+    );
 
     test('a learner who only uses the mouse never sees the ring', { timeout: 60000 }, async () => {
       const page = await openPage(browser, server.url);
       await playQuestion(page);
       assert.equal(await ringBox(page), null);
       // The board on screen is exactly its canvas: nothing drawn over it.
-      await key(page, 'Enter');  // 出題, from the keyboard
+      await key(page, 'Enter'); // 出題, from the keyboard
       const s = await state(page);
       const g = await geometry(page);
       const { x, y } = await page.$eval(`#form > [data-name="${rightAnswer(s)}"]`, (el) => {
@@ -164,40 +212,50 @@ for (const engine of ENGINES) {
       assert.equal(await focused(page), 'Picture1');
       assert.equal(await ringBox(page), null, 'no ring after the mouse');
       const shot = await screenshot(page, { x: g.boardX, y: g.boardY, width: 200, height: 200 });
-      assert.equal(differingPixels(shot, await canvasPixels(page)), 0, 'the board shows exactly its own drawing');
+      assert.equal(
+        differingPixels(shot, await canvasPixels(page)),
+        0,
+        'the board shows exactly its own drawing',
+      );
       // A key brings the ring; the next press of the mouse takes it away.
       await key(page, 'ArrowRight');
       assert.ok(await ringBox(page));
       const ringShot = await screenshot(page, { x: g.boardX, y: g.boardY, width: 200, height: 200 });
       assert.ok(countColour(ringShot, RING) > 0, 'the ring in its own blue');
-      await page.mouse.click(g.formX + 20, g.formY + 272);  // the instruction line
+      await page.mouse.click(g.formX + 20, g.formY + 272); // the instruction line
       assert.equal(await ringBox(page), null);
       assertClean(page);
       await closePage(page);
     });
 
-    for (const size of [{ width: 1024, height: 768 }, { width: 390, height: 844 }]) {
-      test(`axe finds nothing in any stage at ${size.width} × ${size.height}`, { timeout: 90000 }, async () => {
-        const page = await openPage(browser, server.url, size);
-        const where = (stage) => `${size.width} × ${size.height}, ${stage}`;
-        await audit(page, where('shape choice'));
-        const s = await state(page);
-        await page.focus(`#form > [data-name="${rightAnswer(s)}"]`);
-        await key(page, 'Space');
-        await key(page, 'ArrowRight');
-        await audit(page, where('marking, the board focused'));
-        let at = [1, 0];
-        for (const point of graphPoints(s).slice(0, neededMarks(s))) {
-          for (const name of arrows(at, point)) await key(page, name);
+    for (const size of [
+      { width: 1024, height: 768 },
+      { width: 390, height: 844 },
+    ]) {
+      test(
+        `axe finds nothing in any stage at ${size.width} × ${size.height}`,
+        { timeout: 90000 },
+        async () => {
+          const page = await openPage(browser, server.url, size);
+          const where = (stage) => `${size.width} × ${size.height}, ${stage}`;
+          await audit(page, where('shape choice'));
+          const s = await state(page);
+          await page.focus(`#form > [data-name="${rightAnswer(s)}"]`);
           await key(page, 'Space');
-          at = point;
-        }
-        assert.equal((await state(page)).marks.length, neededMarks(s));
-        await audit(page, where('done'));
-        assertClean(page);
-        await closePage(page);
-      });
+          await key(page, 'ArrowRight');
+          await audit(page, where('marking, the board focused'));
+          let at = [1, 0];
+          for (const point of graphPoints(s).slice(0, neededMarks(s))) {
+            for (const name of arrows(at, point)) await key(page, name);
+            await key(page, 'Space');
+            at = point;
+          }
+          assert.equal((await state(page)).marks.length, neededMarks(s));
+          await audit(page, where('done'));
+          assertClean(page);
+          await closePage(page);
+        },
+      );
     }
   });
 }
-

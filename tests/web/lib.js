@@ -7,7 +7,14 @@
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 import {
-  FOCUSED, FORM_HEIGHT, FORM_WIDTH, graphPoints, neededMarks, parseState, rightAnswer, unitsToPixels,
+  FOCUSED,
+  FORM_HEIGHT,
+  FORM_WIDTH,
+  graphPoints,
+  neededMarks,
+  parseState,
+  rightAnswer,
+  unitsToPixels,
 } from './oracle.js';
 import { decodePng } from './png.js';
 
@@ -25,8 +32,14 @@ export async function launch(engine) {
     return puppeteer.launch({
       executablePath: '/usr/bin/chromium',
       headless: true,
-      args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-        '--no-first-run', '--disable-sync'],
+      args: [
+        '--no-sandbox',
+        '--disable-gpu',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--no-first-run',
+        '--disable-sync',
+      ],
     });
   }
   if (engine === 'firefox') {
@@ -40,10 +53,20 @@ export async function launch(engine) {
 // and waits until the form has started with its pictures and font loaded
 // (unless `ready` is false). `allowFailures` lists URL parts whose failed loads
 // a test expects; `beforeLoad(page)` runs before the page is asked for.
-export async function openPage(browser, url, {
-  dpr = 1, scale = 1, width = Math.round(FORM_WIDTH * scale), height = Math.round(FORM_HEIGHT * scale),
-  touch = false, ready = true, allowFailures = [], beforeLoad,
-} = {}) {
+export async function openPage(
+  browser,
+  url,
+  {
+    dpr = 1,
+    scale = 1,
+    width = Math.round(FORM_WIDTH * scale),
+    height = Math.round(FORM_HEIGHT * scale),
+    touch = false,
+    ready = true,
+    allowFailures = [],
+    beforeLoad,
+  } = {},
+) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.problems = [];
@@ -65,8 +88,11 @@ export async function waitReady(page) {
   try {
     await page.waitForSelector('#form.ready.painted', { timeout: 20000 });
     await page.waitForFunction(
-      () => [...document.images].every((img) => img.complete && img.naturalWidth > 0) && document.fonts.status === 'loaded',
-      { timeout: 20000 });
+      () =>
+        [...document.images].every((img) => img.complete && img.naturalWidth > 0) &&
+        document.fonts.status === 'loaded',
+      { timeout: 20000 },
+    );
   } catch (error) {
     const seen = page.problems.join('; ') || 'no errors seen';
     throw new Error(`the page did not start with its pictures and font: ${error.message}; ${seen}`);
@@ -107,8 +133,12 @@ export async function setRatio(page, dpr, scale = 1) {
     hasTouch: page.viewport()?.hasTouch ?? false,
   });
   const side = Math.round(200 * scale * dpr);
-  const heard = await page.waitForFunction((s) => document.querySelector('canvas').width === s, { timeout: 1000 }, side)
-    .then(() => true, () => false);
+  const heard = await page
+    .waitForFunction((s) => document.querySelector('canvas').width === s, { timeout: 1000 }, side)
+    .then(
+      () => true,
+      () => false,
+    );
   if (!heard) await page.evaluate(() => window.ravelto.layout());
   await waitReady(page);
 }
@@ -164,7 +194,12 @@ export async function geometry(page) {
     const form = document.getElementById('form').getBoundingClientRect();
     const board = document.querySelector('#form canvas').getBoundingClientRect();
     return {
-      formX: form.x, formY: form.y, boardX: board.x, boardY: board.y, scale: board.width / 200, dpr: devicePixelRatio,
+      formX: form.x,
+      formY: form.y,
+      boardX: board.x,
+      boardY: board.y,
+      scale: board.width / 200,
+      dpr: devicePixelRatio,
     };
   });
 }
@@ -194,7 +229,8 @@ export async function canvasPixels(page, selector = '#form > canvas') {
     const canvas = document.querySelector(selector);
     const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return { width: canvas.width, height: canvas.height, base64: btoa(text) };
   }, selector);
   return { width, height, data: Buffer.from(base64, 'base64') };

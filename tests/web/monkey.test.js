@@ -9,8 +9,22 @@ import crypto from 'node:crypto';
 import { after, before, describe, test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
 import {
-  ANSWERS, ENGINES, SITE, TEXT, closePage, equationDisplay, formPixel, geometry, graphPoints, latticePixel, launch,
-  markInstruction, neededMarks, onGraph, openPage, snapshot,
+  ANSWERS,
+  ENGINES,
+  SITE,
+  TEXT,
+  closePage,
+  equationDisplay,
+  formPixel,
+  geometry,
+  graphPoints,
+  latticePixel,
+  launch,
+  markInstruction,
+  neededMarks,
+  onGraph,
+  openPage,
+  snapshot,
 } from './lib.js';
 
 const EVENTS = Number(process.env.RAVELTO_WEB_MONKEY_EVENTS || 3000);
@@ -33,8 +47,12 @@ function generator(seed) {
 const STAGES = ['shape choice', 'point marking', 'done'];
 
 let server;
-before(async () => { server = await serve(SITE); });
-after(async () => { await server?.close(); });
+before(async () => {
+  server = await serve(SITE);
+});
+after(async () => {
+  await server?.close();
+});
 
 // Holds what the last look at the page showed, and checks each new look against the rules.
 class Rules {
@@ -47,7 +65,10 @@ class Rules {
 
   check({ state: s, controls: c, selection, scroll }, where) {
     const answers = ANSWERS.map((name) => c[name].visible);
-    assert.ok(answers.every((v) => v === answers[0]), `${where}: the answer buttons differ in visibility`);
+    assert.ok(
+      answers.every((v) => v === answers[0]),
+      `${where}: the answer buttons differ in visibility`,
+    );
     const shape = answers[0];
     const done = c.Command1.visible;
     assert.ok(!(shape && done), `${where}: answer buttons and 出題 both visible`);
@@ -83,7 +104,10 @@ class Rules {
     assert.equal(c.Label10.text, ask, `${where}: Label10 in ${STAGES[stage]}`);
     if (c.Label9.visible) {
       assert.equal(stage, 0, `${where}: the hint shows in ${STAGES[stage]}`);
-      assert.ok([TEXT.hintInverse, TEXT.hintDirect].includes(c.Label9.text), `${where}: hint ${c.Label9.text}`);
+      assert.ok(
+        [TEXT.hintInverse, TEXT.hintDirect].includes(c.Label9.text),
+        `${where}: hint ${c.Label9.text}`,
+      );
     }
     for (const [name, text] of Object.entries(equationDisplay(s))) {
       assert.equal(c[name].visible ? c[name].text : null, text, `${where}: ${name}`);
@@ -114,12 +138,16 @@ async function sendOne(page, g, geom, s, held) {
   let kind = g.int(0, 17);
   if (!button && kind <= 9 && kind !== 7) kind = 7; // every button is held: let one go
   switch (kind) {
-    case 0: case 1: case 2: case 3: {
+    case 0:
+    case 1:
+    case 2:
+    case 3: {
       const at = anyPoint();
       await withShift(() => page.mouse.click(at.x, at.y, { button }));
       return `click ${button} at ${label(at)}`;
     }
-    case 4: case 5: {
+    case 4:
+    case 5: {
       const at = graphPoint();
       await withShift(() => page.mouse.click(at.x, at.y, { button }));
       return `click ${button} on the graph at ${label(at)}`;
@@ -160,7 +188,8 @@ async function sendOne(page, g, geom, s, held) {
       });
       return `drag ${button} from ${label(from)} to ${label(to)}`;
     }
-    case 10: case 11: {
+    case 10:
+    case 11: {
       const at = kind === 10 ? anyPoint() : graphPoint();
       await page.touchscreen.tap(at.x, at.y);
       return `tap at ${at.x},${at.y}`;
@@ -182,8 +211,12 @@ async function sendOne(page, g, geom, s, held) {
 for (const engine of ENGINES) {
   describe(engine, () => {
     let browser;
-    before(async () => { browser = await launch(engine); });
-    after(async () => { await browser?.close(); });
+    before(async () => {
+      browser = await launch(engine);
+    });
+    after(async () => {
+      await browser?.close();
+    });
 
     test('random input never breaks the rules', { timeout: 600000 }, async (t) => {
       t.diagnostic(`monkey: ${EVENTS} events, RAVELTO_WEB_MONKEY_SEED=${SEED}`);
@@ -192,7 +225,10 @@ for (const engine of ENGINES) {
       const clock = 1.7e12 + (SEED % 1e9);
       const page = await openPage(browser, server.url, {
         touch: true,
-        beforeLoad: (p) => p.evaluateOnNewDocument((ms) => { Date.now = () => ms; }, clock),
+        beforeLoad: (p) =>
+          p.evaluateOnNewDocument((ms) => {
+            Date.now = () => ms;
+          }, clock),
       });
       const geom = await geometry(page);
       const rules = new Rules();

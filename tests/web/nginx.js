@@ -19,8 +19,6 @@ export function readmeLines() {
   return fence[1];
 }
 
-
-
 // Serves `root` with `server` (lines for the server { } block) on a free
 // loopback port; resolves to { url, stop(), log() } once it answers.
 export async function startNginx(root, server = '') {
@@ -29,7 +27,8 @@ export async function startNginx(root, server = '') {
   fs.copyFileSync('/etc/nginx/mime.types', path.join(dir, 'mime.types'));
   const port = await freePort();
   const temp = ['client_body', 'proxy', 'fastcgi', 'uwsgi', 'scgi']
-    .map((name) => `  ${name}_temp_path ${path.join(dir, name)};`).join('\n');
+    .map((name) => `  ${name}_temp_path ${path.join(dir, name)};`)
+    .join('\n');
   // As root, the workers would take nginx's own user, who may not read the test's files.
   const user = process.getuid && process.getuid() === 0 ? 'user root;\n' : '';
   const config = `${user}daemon off;
@@ -52,14 +51,22 @@ ${server}
 `;
   fs.writeFileSync(path.join(dir, 'nginx.conf'), config);
   const output = [];
-  const child = spawn(NGINX, ['-p', dir, '-c', path.join(dir, 'nginx.conf'), '-e', path.join(dir, 'error.log')], {
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
+  const child = spawn(
+    NGINX,
+    ['-p', dir, '-c', path.join(dir, 'nginx.conf'), '-e', path.join(dir, 'error.log')],
+    {
+      stdio: ['ignore', 'pipe', 'pipe'],
+    },
+  );
   for (const stream of [child.stdout, child.stderr]) stream.on('data', (d) => output.push(String(d)));
   const exited = new Promise((resolve) => child.once('exit', resolve));
   const log = () => {
     let errors = '';
-    try { errors = fs.readFileSync(path.join(dir, 'error.log'), 'utf8'); } catch { /* none yet */ }
+    try {
+      errors = fs.readFileSync(path.join(dir, 'error.log'), 'utf8');
+    } catch {
+      /* none yet */
+    }
     return output.join('') + errors;
   };
   const stop = async () => {
@@ -76,7 +83,10 @@ ${server}
       await stop();
       throw new Error(`nginx did not start: ${seen}`);
     }
-    const answered = await fetch(url).then(() => true, () => false);
+    const answered = await fetch(url).then(
+      () => true,
+      () => false,
+    );
     if (answered) break;
     if (i > 200) {
       const seen = log();

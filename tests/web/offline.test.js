@@ -4,7 +4,19 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
 import {
-  ENGINES, SINGLE_URL, SITE, TEXT, assertClean, closePage, controls, launch, openPage, playQuestion, press, state, waitReady,
+  ENGINES,
+  SINGLE_URL,
+  SITE,
+  TEXT,
+  assertClean,
+  closePage,
+  controls,
+  launch,
+  openPage,
+  playQuestion,
+  press,
+  state,
+  waitReady,
 } from './lib.js';
 
 // Plays the question on show to its end, then poses the next.
@@ -19,8 +31,12 @@ async function playOne(page) {
 for (const engine of ENGINES) {
   describe(engine, () => {
     let browser;
-    before(async () => { browser = await launch(engine); });
-    after(async () => { await browser?.close(); });
+    before(async () => {
+      browser = await launch(engine);
+    });
+    after(async () => {
+      await browser?.close();
+    });
 
     // The network goes as the server goes away, or as the browser is told it is offline.
     for (const how of ['the server is gone', 'the browser is offline']) {
@@ -28,20 +44,24 @@ for (const engine of ENGINES) {
         const server = await serve(SITE);
         try {
           const page = await openPage(browser, server.url, { dpr: 2 });
-          const kept = await page.evaluate(() => Promise.race([
-            navigator.serviceWorker.ready.then(() => true),
-            new Promise((resolve) => setTimeout(() => resolve(false), 20000)),
-          ]));
+          const kept = await page.evaluate(() =>
+            Promise.race([
+              navigator.serviceWorker.ready.then(() => true),
+              new Promise((resolve) => setTimeout(() => resolve(false), 20000)),
+            ]),
+          );
           assert.ok(kept, 'a service worker keeps the site');
           await page.reload();
           await waitReady(page);
-          await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', { timeout: 20000 });
+          await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', {
+            timeout: 20000,
+          });
 
           if (how === 'the server is gone') server.setOnline(false);
           else await page.setOfflineMode(true);
           const sent = server.stats.requests.length;
           await page.reload();
-          await waitReady(page);  // the pictures at 2x too
+          await waitReady(page); // the pictures at 2x too
           assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller));
           await playOne(page);
           // A visit at another address of the site, as from the home screen, gets the page too.
@@ -52,7 +72,10 @@ for (const engine of ENGINES) {
             // The page's offline switch need not hold for the service worker's own
             // fetches: whatever it failed to keep would still come from the server.
             // (The browser's own look for a newer worker, sw.js, is no fetch of the page's.)
-            const asked = server.stats.requests.slice(sent).map((r) => r.url).filter((url) => url !== '/sw.js');
+            const asked = server.stats.requests
+              .slice(sent)
+              .map((r) => r.url)
+              .filter((url) => url !== '/sw.js');
             assert.deepEqual(asked, [], 'asked of the server while offline');
           }
           // Whatever the page asked of the network failed, and shows among its problems.
@@ -65,20 +88,24 @@ for (const engine of ENGINES) {
     }
 
     for (const dpr of [1, 2]) {
-      test(`the one-file page plays from file:// at devicePixelRatio ${dpr}`, { timeout: 60000 }, async () => {
-        const requests = [];
-        const page = await openPage(browser, SINGLE_URL, {
-          dpr,
-          beforeLoad: (p) => p.on('request', (r) => requests.push(r.url())),
-        });
-        assert.equal(await page.title(), 'Ravelto');
-        await playOne(page);
-        await playOne(page);
-        const elsewhere = requests.filter((url) => url !== SINGLE_URL && !url.startsWith('data:'));
-        assert.deepEqual(elsewhere, [], 'the one-file page needs no other file');
-        assertClean(page);
-        await closePage(page);
-      });
+      test(
+        `the one-file page plays from file:// at devicePixelRatio ${dpr}`,
+        { timeout: 60000 },
+        async () => {
+          const requests = [];
+          const page = await openPage(browser, SINGLE_URL, {
+            dpr,
+            beforeLoad: (p) => p.on('request', (r) => requests.push(r.url())),
+          });
+          assert.equal(await page.title(), 'Ravelto');
+          await playOne(page);
+          await playOne(page);
+          const elsewhere = requests.filter((url) => url !== SINGLE_URL && !url.startsWith('data:'));
+          assert.deepEqual(elsewhere, [], 'the one-file page needs no other file');
+          assertClean(page);
+          await closePage(page);
+        },
+      );
     }
   });
 }

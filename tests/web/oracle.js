@@ -76,11 +76,16 @@ export function onGraph(s, X, Y) {
   const c = s.coefficient;
   const d = s.denominator;
   switch (s.kind) {
-    case 1: return X * c === -Y;
-    case 2: return X === -Y * d;
-    case 3: return X * c === -Y * d;
-    case 4: return X !== 0 && X * -Y === c;
-    default: return false;
+    case 1:
+      return X * c === -Y;
+    case 2:
+      return X === -Y * d;
+    case 3:
+      return X * c === -Y * d;
+    case 4:
+      return X !== 0 && X * -Y === c;
+    default:
+      return false;
   }
 }
 
@@ -89,11 +94,16 @@ export function graphY(s, x) {
   const c = s.coefficient;
   const d = s.denominator;
   switch (s.kind) {
-    case 1: return c * x;
-    case 2: return x / d;
-    case 3: return (c * x) / d;
-    case 4: return c / x;
-    default: throw new Error(`no question of kind ${s.kind}`);
+    case 1:
+      return c * x;
+    case 2:
+      return x / d;
+    case 3:
+      return (c * x) / d;
+    case 4:
+      return c / x;
+    default:
+      throw new Error(`no question of kind ${s.kind}`);
   }
 }
 
@@ -131,7 +141,9 @@ export function rightAnswer(s) {
 
 // The answer button of the same family that is wrong, and one of the other family.
 export function wrongDirection(s) {
-  return { Command11: 'Command12', Command12: 'Command11', Command13: 'Command14', Command14: 'Command13' }[rightAnswer(s)];
+  return { Command11: 'Command12', Command12: 'Command11', Command13: 'Command14', Command14: 'Command13' }[
+    rightAnswer(s)
+  ];
 }
 
 export function wrongFamily(s) {
@@ -161,15 +173,31 @@ export function isNegative(s) {
 export function equationDisplay(s) {
   const abs = (v) => String(Math.abs(v));
   const shown = {
-    Label4: isNegative(s) ? TEXT.minus : '', Label5: null, Label6: null, Label7: null, Label8: null, Line1: null,
+    Label4: isNegative(s) ? TEXT.minus : '',
+    Label5: null,
+    Label6: null,
+    Label7: null,
+    Label8: null,
+    Line1: null,
   };
   switch (s.kind) {
-    case 1: Object.assign(shown, { Label5: abs(s.coefficient) + TEXT.chi }); break;
-    case 2: Object.assign(shown, { Label7: TEXT.chi, Line1: '', Label6: abs(s.denominator) }); break;
-    case 3:
-      Object.assign(shown, { Label7: abs(s.coefficient), Line1: '', Label6: abs(s.denominator), Label8: TEXT.chi });
+    case 1:
+      Object.assign(shown, { Label5: abs(s.coefficient) + TEXT.chi });
       break;
-    case 4: Object.assign(shown, { Label7: abs(s.coefficient), Line1: '', Label6: TEXT.chi }); break;
+    case 2:
+      Object.assign(shown, { Label7: TEXT.chi, Line1: '', Label6: abs(s.denominator) });
+      break;
+    case 3:
+      Object.assign(shown, {
+        Label7: abs(s.coefficient),
+        Line1: '',
+        Label6: abs(s.denominator),
+        Label8: TEXT.chi,
+      });
+      break;
+    case 4:
+      Object.assign(shown, { Label7: abs(s.coefficient), Line1: '', Label6: TEXT.chi });
+      break;
   }
   return shown;
 }
@@ -196,14 +224,18 @@ export function boardDescription(s, { done = false, cursor = null } = {}) {
 // The arrow keys that take the board's cursor from `from` to `to` (board units, y downward): across, then up or down.
 export function arrows(from, to) {
   const out = [];
-  for (let X = from[0]; X !== to[0]; X += Math.sign(to[0] - X)) out.push(to[0] > X ? 'ArrowRight' : 'ArrowLeft');
+  for (let X = from[0]; X !== to[0]; X += Math.sign(to[0] - X))
+    out.push(to[0] > X ? 'ArrowRight' : 'ArrowLeft');
   for (let Y = from[1]; Y !== to[1]; Y += Math.sign(to[1] - Y)) out.push(to[1] > Y ? 'ArrowDown' : 'ArrowUp');
   return out;
 }
 
 // Where the arrow key `name` takes the cursor from `at` (↑ is the learner's +y, the board's -y).
 export function moved(at, name) {
-  return [at[0] + (name === 'ArrowRight') - (name === 'ArrowLeft'), at[1] + (name === 'ArrowDown') - (name === 'ArrowUp')];
+  return [
+    at[0] + (name === 'ArrowRight') - (name === 'ArrowLeft'),
+    at[1] + (name === 'ArrowDown') - (name === 'ArrowUp'),
+  ];
 }
 
 // Run in the page: records every text the live region takes from now on in

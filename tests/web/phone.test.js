@@ -5,13 +5,30 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
 import {
-  ENGINES, FORM_HEIGHT, FORM_WIDTH, PIXELS_PER_UNIT, SITE, assertClean, centreOf, closePage, geometry, graphPoints,
-  latticePixel, launch, openPage, rightAnswer, state,
+  ENGINES,
+  FORM_HEIGHT,
+  FORM_WIDTH,
+  PIXELS_PER_UNIT,
+  SITE,
+  assertClean,
+  centreOf,
+  closePage,
+  geometry,
+  graphPoints,
+  latticePixel,
+  launch,
+  openPage,
+  rightAnswer,
+  state,
 } from './lib.js';
 
 let server;
-before(async () => { server = await serve(SITE); });
-after(async () => { await server?.close(); });
+before(async () => {
+  server = await serve(SITE);
+});
+after(async () => {
+  await server?.close();
+});
 
 // Small, middling and large portrait phones, in CSS pixels at their own pixel ratios.
 const PHONES = [
@@ -21,25 +38,31 @@ const PHONES = [
 ];
 
 // Where the form and its shown controls lie, what can be scrolled, and the viewport.
-const seen = (page) => page.evaluate(() => {
-  const box = (el) => el.getBoundingClientRect().toJSON();
-  const root = document.documentElement;
-  scrollTo(100, 0);  // a sideways pan, were there anything to pan to
-  return {
-    viewport: { width: root.clientWidth, height: root.clientHeight },
-    scrollWidth: root.scrollWidth,
-    scrollX,
-    form: box(document.getElementById('form')),
-    controls: [...document.querySelectorAll('#form > [data-name]')].filter((el) => !el.hidden)
-      .map((el) => ({ name: el.dataset.name, ...box(el) })),
-  };
-});
+const seen = (page) =>
+  page.evaluate(() => {
+    const box = (el) => el.getBoundingClientRect().toJSON();
+    const root = document.documentElement;
+    scrollTo(100, 0); // a sideways pan, were there anything to pan to
+    return {
+      viewport: { width: root.clientWidth, height: root.clientHeight },
+      scrollWidth: root.scrollWidth,
+      scrollX,
+      form: box(document.getElementById('form')),
+      controls: [...document.querySelectorAll('#form > [data-name]')]
+        .filter((el) => !el.hidden)
+        .map((el) => ({ name: el.dataset.name, ...box(el) })),
+    };
+  });
 
 for (const engine of ENGINES) {
   describe(engine, () => {
     let browser;
-    before(async () => { browser = await launch(engine); });
-    after(async () => { await browser?.close(); });
+    before(async () => {
+      browser = await launch(engine);
+    });
+    after(async () => {
+      await browser?.close();
+    });
 
     for (const phone of PHONES) {
       const where = `${phone.width}x${phone.height} at ${phone.dpr}x`;
@@ -48,19 +71,31 @@ for (const engine of ENGINES) {
           ...phone,
           touch: true,
           // A phone's browser lays the page out at the width its viewport tag asks for.
-          beforeLoad: (p) => (engine === 'chromium'
-            ? p.setViewport({ ...phone, deviceScaleFactor: phone.dpr, isMobile: true, hasTouch: true }) : null),
+          beforeLoad: (p) =>
+            engine === 'chromium'
+              ? p.setViewport({ ...phone, deviceScaleFactor: phone.dpr, isMobile: true, hasTouch: true })
+              : null,
         });
         const g = await seen(page);
         assert.deepEqual(g.viewport, { width: phone.width, height: phone.height }, `${where}: the viewport`);
         const scale = Math.min(phone.width / FORM_WIDTH, phone.height / FORM_HEIGHT);
         assert.ok(scale < 1, `${where}: the form is shown below its own size`);
-        assert.ok(Math.abs(g.form.width - FORM_WIDTH * scale) <= 1 / phone.dpr, `${where}: the form ${g.form.width} wide`);
-        const inside = (b, outer) => b.left >= outer.left - 1e-6 && b.top >= outer.top - 1e-6
-          && b.right <= outer.right + 1e-6 && b.bottom <= outer.bottom + 1e-6;
+        assert.ok(
+          Math.abs(g.form.width - FORM_WIDTH * scale) <= 1 / phone.dpr,
+          `${where}: the form ${g.form.width} wide`,
+        );
+        const inside = (b, outer) =>
+          b.left >= outer.left - 1e-6 &&
+          b.top >= outer.top - 1e-6 &&
+          b.right <= outer.right + 1e-6 &&
+          b.bottom <= outer.bottom + 1e-6;
         const viewport = { left: 0, top: 0, right: phone.width, bottom: phone.height };
-        assert.ok(inside(g.form, viewport), `${where}: the form ${JSON.stringify(g.form)} leaves the viewport`);
-        for (const c of g.controls) assert.ok(inside(c, g.form), `${where}: ${c.name} ${JSON.stringify(c)} leaves the form`);
+        assert.ok(
+          inside(g.form, viewport),
+          `${where}: the form ${JSON.stringify(g.form)} leaves the viewport`,
+        );
+        for (const c of g.controls)
+          assert.ok(inside(c, g.form), `${where}: ${c.name} ${JSON.stringify(c)} leaves the form`);
         assert.ok(g.scrollWidth <= phone.width, `${where}: ${g.scrollWidth} CSS pixels wide to pan across`);
         assert.equal(g.scrollX, 0, `${where}: the page pans sideways`);
 

@@ -6,13 +6,28 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
 import {
-  ANSWERS, ENGINES, SITE, assertClean, canvasPixels, closePage, describeDifference, differingPixels, launch, openPage,
-  rgb, screenshot, setRatio,
+  ANSWERS,
+  ENGINES,
+  SITE,
+  assertClean,
+  canvasPixels,
+  closePage,
+  describeDifference,
+  differingPixels,
+  launch,
+  openPage,
+  rgb,
+  screenshot,
+  setRatio,
 } from './lib.js';
 
 let server;
-before(async () => { server = await serve(SITE); });
-after(async () => { await server?.close(); });
+before(async () => {
+  server = await serve(SITE);
+});
+after(async () => {
+  await server?.close();
+});
 
 const FRAME = [102, 102, 102];
 const AXES = [0, 0, 0];
@@ -23,10 +38,34 @@ const BEVEL_LIGHT = [255, 110, 110];
 // Where each answer picture's graph runs, and a point of the same quadrant
 // pair it does not reach, in design pixels from the axes' crossing (v upward).
 const GRAPHS = {
-  Command11: { on: [[15, 30], [-15, -30]], off: [-15, 30] },
-  Command12: { on: [[-15, 30], [15, -30]], off: [15, 30] },
-  Command13: { on: [[20, 13], [-20, -13]], off: [-20, 13] },
-  Command14: { on: [[-20, 13], [20, -13]], off: [20, 13] },
+  Command11: {
+    on: [
+      [15, 30],
+      [-15, -30],
+    ],
+    off: [-15, 30],
+  },
+  Command12: {
+    on: [
+      [-15, 30],
+      [15, -30],
+    ],
+    off: [15, 30],
+  },
+  Command13: {
+    on: [
+      [20, 13],
+      [-20, -13],
+    ],
+    off: [-20, 13],
+  },
+  Command14: {
+    on: [
+      [-20, 13],
+      [20, -13],
+    ],
+    off: [20, 13],
+  },
 };
 
 // The device pixel under design point (u, v) of an 85-pixel picture `side` pixels square.
@@ -39,14 +78,23 @@ function at(side, u, v) {
 // from a screenshot of the whole viewport (a clip at a fraction of a CSS pixel
 // would be rounded to whole ones).
 async function deviceScreenshotOf(page, selector, margin = 0) {
-  const { box, viewport } = await page.$eval(selector, (el, margin) => {
-    const r = el.getBoundingClientRect();
-    const d = (v) => Math.round(v * devicePixelRatio);
-    return {
-      box: { x: d(r.x) - margin, y: d(r.y) - margin, width: d(r.right) - d(r.x) + 2 * margin, height: d(r.bottom) - d(r.y) + 2 * margin },
-      viewport: { x: 0, y: 0, width: innerWidth, height: innerHeight },
-    };
-  }, margin);
+  const { box, viewport } = await page.$eval(
+    selector,
+    (el, margin) => {
+      const r = el.getBoundingClientRect();
+      const d = (v) => Math.round(v * devicePixelRatio);
+      return {
+        box: {
+          x: d(r.x) - margin,
+          y: d(r.y) - margin,
+          width: d(r.right) - d(r.x) + 2 * margin,
+          height: d(r.bottom) - d(r.y) + 2 * margin,
+        },
+        viewport: { x: 0, y: 0, width: innerWidth, height: innerHeight },
+      };
+    },
+    margin,
+  );
   const whole = await screenshot(page, viewport);
   return crop(whole, box);
 }
@@ -85,7 +133,8 @@ async function imagePixels(page, selector) {
     context.drawImage(img, 0, 0);
     const bytes = context.getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return { width: canvas.width, height: canvas.height, base64: btoa(text) };
   });
   return { width, height, data: Buffer.from(base64, 'base64') };
@@ -100,13 +149,21 @@ async function checkAnswerPictures(page, k) {
   for (const name of ANSWERS) {
     const button = `button[data-name="${name}"]`;
     const canvasHidden = await page.$eval(`${button} canvas`, (el) => el.hidden);
-    assert.equal(canvasHidden, drawnFits, `${name}: the module's picture ${canvasHidden ? 'hidden' : 'shown'} at ${k}`);
+    assert.equal(
+      canvasHidden,
+      drawnFits,
+      `${name}: the module's picture ${canvasHidden ? 'hidden' : 'shown'} at ${k}`,
+    );
     // No drawn picture scaled under the module's.
     const imgShows = await page.$eval(`${button} img`, (el) => el.checkVisibility());
     assert.equal(imgShows, drawnFits, `${name}: the drawn picture ${imgShows ? 'shown' : 'hidden'} at ${k}`);
     const selector = drawnFits ? `${button} img` : `${button} canvas`;
     const picture = drawnFits ? await imagePixels(page, selector) : await canvasPixels(page, selector);
-    assert.equal(picture.width, side, `${name}: ${picture.width} pixels wide at ${k} device pixels a form pixel`);
+    assert.equal(
+      picture.width,
+      side,
+      `${name}: ${picture.width} pixels wide at ${k} device pixels a form pixel`,
+    );
     assert.equal(picture.height, side);
     const box = await page.$eval(selector, (el) => {
       const r = el.getBoundingClientRect();
@@ -118,15 +175,22 @@ async function checkAnswerPictures(page, k) {
     // of 3 come out as 318.98; at a real ratio it lays out in device pixels,
     // and the box is exact).
     const unit = (await page.evaluate(() => devicePixelRatio)) / 64;
-    assert.ok(Math.abs(box.width - side) <= unit && Math.abs(box.height - side) <= unit,
-      `${name}: a ${box.width} x ${box.height} box for ${side} pixels`);
+    assert.ok(
+      Math.abs(box.width - side) <= unit && Math.abs(box.height - side) <= unit,
+      `${name}: a ${box.width} x ${box.height} box for ${side} pixels`,
+    );
     const exactBox = Math.abs(box.width - side) < 1e-3 && Math.abs(box.height - side) < 1e-3;
     // The design: frame, axes, the graph where it runs and not where it does not.
     assert.deepEqual(rgb(picture, 0, 0), FRAME, `${name}: frame`);
     assert.deepEqual(rgb(picture, side - 1, Math.floor(side / 3)), FRAME, `${name}: frame`);
     assert.deepEqual(rgb(picture, ...at(side, -30, 0)), AXES, `${name}: axis`);
-    for (const point of GRAPHS[name].on) assert.deepEqual(rgb(picture, ...at(side, ...point)), RED, `${name}: graph at ${point}`);
-    assert.notDeepEqual(rgb(picture, ...at(side, ...GRAPHS[name].off)), RED, `${name}: no graph at ${GRAPHS[name].off}`);
+    for (const point of GRAPHS[name].on)
+      assert.deepEqual(rgb(picture, ...at(side, ...point)), RED, `${name}: graph at ${point}`);
+    assert.notDeepEqual(
+      rgb(picture, ...at(side, ...GRAPHS[name].off)),
+      RED,
+      `${name}: no graph at ${GRAPHS[name].off}`,
+    );
     // And the screen shows those pixels as they are, not resampled (where the
     // engine's box is exact; else it is the emulation that resamples).
     if (!exactBox) continue;
@@ -141,13 +205,16 @@ async function checkAnswerPictures(page, k) {
 // them, and the band 4 form pixels deep.
 async function checkTitleEdge(page, k) {
   const shot = await deviceScreenshotOf(page, '[data-name="Image2"] > img', 1);
-  const x = Math.floor(shot.width / 10);  // left of the lettering
-  let top = 0;  // the banner's first row (the engine may have snapped it a pixel)
+  const x = Math.floor(shot.width / 10); // left of the lettering
+  let top = 0; // the banner's first row (the engine may have snapped it a pixel)
   while (top < 3 && rgb(shot, x, top).join() !== BEVEL_LIGHT.join()) top++;
   let end = top;
   while (end < shot.height && rgb(shot, x, end).join() === BEVEL_LIGHT.join()) end++;
   const band = end - top;
-  assert.ok(Math.abs(band - 4 * k) <= 1, `a bevel ${band} device pixels deep at ${k} device pixels a form pixel`);
+  assert.ok(
+    Math.abs(band - 4 * k) <= 1,
+    `a bevel ${band} device pixels deep at ${k} device pixels a form pixel`,
+  );
   for (let y = end; y < Math.floor(shot.height / 2); y++) {
     assert.deepEqual(rgb(shot, x, y), PLATE, `title banner at ${x}, ${y}`);
   }
@@ -156,8 +223,12 @@ async function checkTitleEdge(page, k) {
 for (const engine of ENGINES) {
   describe(engine, () => {
     let browser;
-    before(async () => { browser = await launch(engine); });
-    after(async () => { await browser?.close(); });
+    before(async () => {
+      browser = await launch(engine);
+    });
+    after(async () => {
+      await browser?.close();
+    });
 
     test('the answer pictures and the banners are sharp at every scale', { timeout: 90000 }, async () => {
       // Each change of ratio may switch a picture between 1x and 2x while the
@@ -165,10 +236,21 @@ for (const engine of ENGINES) {
       const page = await openPage(browser, server.url, { dpr: 1, allowFailures: ['/pictures/answer-'] });
       try {
         // Whole and fractional scales, the form's and the screen's, changed while the page is open.
-        for (const [dpr, scale] of [[1, 1], [2, 1], [1, 1.5], [1.5, 1], [2, 2.4], [3, 1.25], [1, 1]]) {
+        for (const [dpr, scale] of [
+          [1, 1],
+          [2, 1],
+          [1, 1.5],
+          [1.5, 1],
+          [2, 2.4],
+          [3, 1.25],
+          [1, 1],
+        ]) {
           await setRatio(page, dpr, scale);
-          const k = Math.min((await page.evaluate(() => document.documentElement.clientWidth)) / 414,
-            (await page.evaluate(() => document.documentElement.clientHeight)) / 318) * dpr;
+          const k =
+            Math.min(
+              (await page.evaluate(() => document.documentElement.clientWidth)) / 414,
+              (await page.evaluate(() => document.documentElement.clientHeight)) / 318,
+            ) * dpr;
           await checkAnswerPictures(page, k);
           await checkTitleEdge(page, k);
         }

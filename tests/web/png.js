@@ -32,7 +32,11 @@ export function decodePng(buffer) {
     at += 12 + length;
     if (type === 'IHDR') {
       header = {
-        width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8], colourType: body[9], interlace: body[12],
+        width: body.readUInt32BE(0),
+        height: body.readUInt32BE(4),
+        depth: body[8],
+        colourType: body[9],
+        interlace: body[12],
       };
     } else if (type === 'PLTE') {
       throw new Error('palette PNG files are not read here');
@@ -61,12 +65,22 @@ export function decodePng(buffer) {
       const b = previous[i];
       const c = i >= channels ? previous[i - channels] : 0;
       switch (filter) {
-        case 0: break;
-        case 1: line[i] = (line[i] + a) & 0xff; break;
-        case 2: line[i] = (line[i] + b) & 0xff; break;
-        case 3: line[i] = (line[i] + ((a + b) >> 1)) & 0xff; break;
-        case 4: line[i] = (line[i] + paeth(a, b, c)) & 0xff; break;
-        default: throw new Error(`PNG filter ${filter} on row ${y}`);
+        case 0:
+          break;
+        case 1:
+          line[i] = (line[i] + a) & 0xff;
+          break;
+        case 2:
+          line[i] = (line[i] + b) & 0xff;
+          break;
+        case 3:
+          line[i] = (line[i] + ((a + b) >> 1)) & 0xff;
+          break;
+        case 4:
+          line[i] = (line[i] + paeth(a, b, c)) & 0xff;
+          break;
+        default:
+          throw new Error(`PNG filter ${filter} on row ${y}`);
       }
     }
     for (let x = 0; x < width; x++) {
@@ -92,7 +106,8 @@ export function rgb(image, x, y) {
 export function countColour(image, colour) {
   let n = 0;
   for (let i = 0; i < image.data.length; i += 4) {
-    if (image.data[i] === colour[0] && image.data[i + 1] === colour[1] && image.data[i + 2] === colour[2]) n++;
+    if (image.data[i] === colour[0] && image.data[i + 1] === colour[1] && image.data[i + 2] === colour[2])
+      n++;
   }
   return n;
 }
@@ -120,6 +135,8 @@ export function describeDifference(a, b) {
   const xs = at.map(([x]) => x);
   const ys = at.map(([, y]) => y);
   const [x, y] = at[0];
-  return `${at.length} pixels within x ${Math.min(...xs)}..${Math.max(...xs)}, y ${Math.min(...ys)}..${Math.max(...ys)}; ` +
-    `first at ${x}, ${y}: ${rgb(a, x, y)} -> ${rgb(b, x, y)}`;
+  return (
+    `${at.length} pixels within x ${Math.min(...xs)}..${Math.max(...xs)}, y ${Math.min(...ys)}..${Math.max(...ys)}; ` +
+    `first at ${x}, ${y}: ${rgb(a, x, y)} -> ${rgb(b, x, y)}`
+  );
 }

@@ -10,10 +10,23 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { NGINX, readmeLines, startNginx } from './nginx.js';
 import {
-  ENGINES, SITE, TEXT, assertClean, closePage, controls, launch, openPage, playQuestion, press, state, waitReady,
+  ENGINES,
+  SITE,
+  TEXT,
+  assertClean,
+  closePage,
+  controls,
+  launch,
+  openPage,
+  playQuestion,
+  press,
+  state,
+  waitReady,
 } from './lib.js';
 
-const skip = fs.existsSync(NGINX) ? false : `${NGINX} is missing (Debian package nginx; tools/install-deps --web-tests)`;
+const skip = fs.existsSync(NGINX)
+  ? false
+  : `${NGINX} is missing (Debian package nginx; tools/install-deps --web-tests)`;
 
 // Where the site is copied on the server, as in the README.
 const FOLDER = '/math/ravelto/';
@@ -30,16 +43,21 @@ function sitePolicy() {
 
 // The hashes of one directive of the page's policy.
 function hashes(policy, directive) {
-  const found = policy.split(';').map((d) => d.trim().split(/\s+/)).find(([name]) => name === directive);
+  const found = policy
+    .split(';')
+    .map((d) => d.trim().split(/\s+/))
+    .find(([name]) => name === directive);
   return found.filter((v) => v.startsWith("'sha256-")).join(' ');
 }
 
 // What shows on the page: the visible text of the whole body.
 const TEXTS = {
-  blocked: 'Ravelto を表示できません。このページのスクリプトが動いていません。先生へ：サーバーが送るセキュリティのヘッダー' +
+  blocked:
+    'Ravelto を表示できません。このページのスクリプトが動いていません。先生へ：サーバーが送るセキュリティのヘッダー' +
     '（Content-Security-Policy）がページを止めているか、ブラウザーで JavaScript が無効になっています。サーバーで許可する' +
     '内容は、Ravelto の README の「On a school web server」にあります。',
-  refused: 'サーバーが ravelto.wasm と ravelto-gothic.woff2 を送りませんでした。先生へ：サイトのフォルダーにある web.config ',
+  refused:
+    'サーバーが ravelto.wasm と ravelto-gothic.woff2 を送りませんでした。先生へ：サイトのフォルダーにある web.config ',
   forbidden: 'サーバーが送るセキュリティのヘッダー（Content-Security-Policy）が WebAssembly を止めています。',
 };
 
@@ -51,21 +69,23 @@ const SERVERS = [
     sees: 'plays, offline too',
   },
   {
-    name: 'the server\'s strict header with the page\'s hashes added, as the README says',
+    name: "the server's strict header with the page's hashes added, as the README says",
     lines: () => {
       const own = sitePolicy();
-      return header(`default-src 'self'; script-src 'self' 'wasm-unsafe-eval' ${hashes(own, 'script-src')}; ` +
-        `style-src 'self' ${hashes(own, 'style-src')}`);
+      return header(
+        `default-src 'self'; script-src 'self' 'wasm-unsafe-eval' ${hashes(own, 'script-src')}; ` +
+          `style-src 'self' ${hashes(own, 'style-src')}`,
+      );
     },
     sees: 'plays',
   },
   {
-    name: 'the page\'s own policy sent with every file, as web.config and .htaccess send it',
+    name: "the page's own policy sent with every file, as web.config and .htaccess send it",
     lines: () => `${header(sitePolicy())}\nadd_header X-Content-Type-Options nosniff always;`,
     sees: 'plays, offline too',
   },
   {
-    name: 'the manifest\'s type refused (404)',
+    name: "the manifest's type refused (404)",
     lines: () => 'location ~ \\.webmanifest$ { return 404; }',
     sees: 'plays, offline too',
     refused: ['.webmanifest'],
@@ -76,13 +96,16 @@ const SERVERS = [
     sees: 'plays',
   },
   {
-    name: 'the server\'s strict header alone',
+    name: "the server's strict header alone",
     lines: () => header(STRICT),
     sees: 'blocked',
   },
   {
-    name: 'the server\'s strict header with the page\'s script hashes but not its style\'s',
-    lines: () => header(`${STRICT.replace("'wasm-unsafe-eval'", `'wasm-unsafe-eval' ${hashes(sitePolicy(), 'script-src')}`)}`),
+    name: "the server's strict header with the page's script hashes but not its style's",
+    lines: () =>
+      header(
+        `${STRICT.replace("'wasm-unsafe-eval'", `'wasm-unsafe-eval' ${hashes(sitePolicy(), 'script-src')}`)}`,
+      ),
     sees: 'blocked',
   },
   {
@@ -91,7 +114,7 @@ const SERVERS = [
     sees: 'refused',
   },
   {
-    name: 'a header with the page\'s hashes but no \'wasm-unsafe-eval\'',
+    name: "a header with the page's hashes but no 'wasm-unsafe-eval'",
     lines: () => header(sitePolicy().replace(" 'wasm-unsafe-eval'", '')),
     sees: 'forbidden',
   },
@@ -123,15 +146,16 @@ async function playOne(page) {
 }
 
 // What the page shows in words, and whether it offers to load again.
-const shown = (page) => page.evaluate(() => ({
-  text: document.body.innerText.trim(),
-  formShows: (() => {
-    const form = document.getElementById('form');
-    const box = form.getBoundingClientRect();
-    return form.checkVisibility({ visibilityProperty: true }) && box.width * box.height > 0;
-  })(),
-  reload: !!document.querySelector('#message-failed button'),
-}));
+const shown = (page) =>
+  page.evaluate(() => ({
+    text: document.body.innerText.trim(),
+    formShows: (() => {
+      const form = document.getElementById('form');
+      const box = form.getBoundingClientRect();
+      return form.checkVisibility({ visibilityProperty: true }) && box.width * box.height > 0;
+    })(),
+    reload: !!document.querySelector('#message-failed button'),
+  }));
 
 let root;
 before(() => {
@@ -147,8 +171,12 @@ after(() => root && fs.rmSync(root, { recursive: true, force: true }));
 for (const engine of ENGINES) {
   describe(`${engine} on nginx`, { skip }, () => {
     let browser;
-    before(async () => { browser = await launch(engine); });
-    after(async () => { await browser?.close(); });
+    before(async () => {
+      browser = await launch(engine);
+    });
+    after(async () => {
+      await browser?.close();
+    });
 
     for (const s of SERVERS) {
       test(`${s.name}: ${s.sees}`, { timeout: 90000 }, async () => {
@@ -160,16 +188,22 @@ for (const engine of ENGINES) {
             ready: plays,
             beforeLoad: watch,
             // A refused file's own failed load is expected, and on a page that cannot run anything may fail.
-            allowFailures: plays ? (s.refused || []) : [server.url],
+            allowFailures: plays ? s.refused || [] : [server.url],
           });
           if (plays) {
-            assert.equal(await page.evaluate(() => window.blockedShown), false, 'the message for stopped scripts showed');
+            assert.equal(
+              await page.evaluate(() => window.blockedShown),
+              false,
+              'the message for stopped scripts showed',
+            );
             await playOne(page);
             if (s.sees.endsWith('offline too')) {
               await page.evaluate(() => navigator.serviceWorker.ready);
               await page.reload();
               await waitReady(page);
-              await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', { timeout: 20000 });
+              await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', {
+                timeout: 20000,
+              });
               await server.stop();
               await page.reload();
               await waitReady(page);
@@ -180,7 +214,11 @@ for (const engine of ENGINES) {
             assertClean(page);
           } else {
             const waitFor = s.sees === 'blocked' ? 'message-blocked' : 'message-failed';
-            await page.waitForFunction((id) => document.getElementById(id).checkVisibility(), { timeout: 20000 }, waitFor);
+            await page.waitForFunction(
+              (id) => document.getElementById(id).checkVisibility(),
+              { timeout: 20000 },
+              waitFor,
+            );
             const seen = await shown(page);
             assert.equal(seen.formShows, false, 'the form does not show');
             if (s.sees === 'blocked') assert.equal(seen.text, TEXTS.blocked);

@@ -19,17 +19,26 @@ function inlineBlocks(html) {
     if (kind === 'script') {
       if (/\bsrc\s*=/.test(attributes)) continue;
       const type = attributes.match(/\btype\s*=\s*"([^"]*)"/);
-      if (type && !['', 'text/javascript', 'module'].includes(type[1].trim().toLowerCase())) continue;  // data, never run
+      if (type && !['', 'text/javascript', 'module'].includes(type[1].trim().toLowerCase())) continue; // data, never run
     }
-    blocks.push({ kind, hash: `'sha256-${crypto.createHash('sha256').update(body, 'utf8').digest('base64')}'`, body });
+    blocks.push({
+      kind,
+      hash: `'sha256-${crypto.createHash('sha256').update(body, 'utf8').digest('base64')}'`,
+      body,
+    });
   }
   return blocks;
 }
 
 // A policy's directives: name -> list of sources.
 function directives(policy) {
-  return Object.fromEntries(policy.split(';').map((d) => d.trim().split(/\s+/)).filter(([name]) => name)
-    .map(([name, ...values]) => [name, values]));
+  return Object.fromEntries(
+    policy
+      .split(';')
+      .map((d) => d.trim().split(/\s+/))
+      .filter(([name]) => name)
+      .map(([name, ...values]) => [name, values]),
+  );
 }
 
 // The page's own policy, from its <meta>, which must come before every block it covers.
@@ -37,16 +46,25 @@ function metaPolicy(html) {
   const meta = html.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/);
   assert.ok(meta, 'the page carries its policy');
   assert.ok(meta.index < html.search(/<(script|style)\b/), 'the policy comes before the first inline block');
-  return meta[1].replace(/&quot;/g, '"').replace(/&lt;/g, '<').replace(/&amp;/g, '&');
+  return meta[1]
+    .replace(/&quot;/g, '"')
+    .replace(/&lt;/g, '<')
+    .replace(/&amp;/g, '&');
 }
 
 // Every block's hash in its directive, and no hash in the policy that no block has.
 function assertCovers(policy, html, where) {
   const d = directives(policy);
   const blocks = inlineBlocks(html);
-  assert.ok(blocks.some((b) => b.kind === 'style') && blocks.some((b) => b.kind === 'script'), `${where}: blocks found`);
+  assert.ok(
+    blocks.some((b) => b.kind === 'style') && blocks.some((b) => b.kind === 'script'),
+    `${where}: blocks found`,
+  );
   for (const kind of ['script', 'style']) {
-    const expected = blocks.filter((b) => b.kind === kind).map((b) => b.hash).sort();
+    const expected = blocks
+      .filter((b) => b.kind === kind)
+      .map((b) => b.hash)
+      .sort();
     const listed = (d[`${kind}-src`] || []).filter((v) => v.startsWith("'sha256-")).sort();
     assert.deepEqual(listed, expected, `${where}: ${kind}-src against the page's ${kind} blocks`);
   }
@@ -54,44 +72,77 @@ function assertCovers(policy, html, where) {
   assert.deepEqual(d['default-src'], ["'none'"], `${where}: nothing else allowed`);
 }
 
-test('every inline block of the site\'s page is in its policy, in its <meta> and in the server files', () => {
+test("every inline block of the site's page is in its policy, in its <meta> and in the server files", () => {
   const html = read(path.join(SITE, 'index.html'));
   const policy = metaPolicy(html);
   assertCovers(policy, html, 'site/index.html');
   const d = directives(policy);
-  assert.ok(d['script-src'].includes("'self'") && d['worker-src'].includes("'self'"), 'the service worker from the site');
-  for (const name of ['img-src', 'font-src', 'connect-src', 'manifest-src']) assert.deepEqual(d[name], ["'self'"], name);
+  assert.ok(
+    d['script-src'].includes("'self'") && d['worker-src'].includes("'self'"),
+    'the service worker from the site',
+  );
+  for (const name of ['img-src', 'font-src', 'connect-src', 'manifest-src'])
+    assert.deepEqual(d[name], ["'self'"], name);
 
   // web.config: well-formed (IIS refuses the whole folder otherwise), with the same policy.
   const config = path.join(SITE, 'web.config');
   execFileSync('python3', ['-c', 'import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])', config]);
   const webConfig = read(config);
   const configPolicy = webConfig.match(/<add name="Content-Security-Policy" value="([^"]*)" \/>/);
-  assert.equal(configPolicy?.[1].replace(/&quot;/g, '"').replace(/&lt;/g, '<').replace(/&amp;/g, '&'), policy,
-    'web.config sends the page\'s policy');
+  assert.equal(
+    configPolicy?.[1]
+      .replace(/&quot;/g, '"')
+      .replace(/&lt;/g, '<')
+      .replace(/&amp;/g, '&'),
+    policy,
+    "web.config sends the page's policy",
+  );
   const htaccess = read(path.join(SITE, '.htaccess'));
-  assert.equal(htaccess.match(/Header always set Content-Security-Policy "([^"]*)"/)?.[1], policy,
-    '.htaccess sends the page\'s policy');
+  assert.equal(
+    htaccess.match(/Header always set Content-Security-Policy "([^"]*)"/)?.[1],
+    policy,
+    ".htaccess sends the page's policy",
+  );
   for (const text of [webConfig, htaccess]) assert.match(text, /X-Content-Type-Options"? (value=)?"nosniff"/);
 });
 
 test('the server files give the types a server may not know, and no-cache for the page and the service worker', () => {
   const webConfig = read(path.join(SITE, 'web.config'));
   const htaccess = read(path.join(SITE, '.htaccess'));
-  const types = { '.wasm': 'application/wasm', '.woff2': 'font/woff2', '.webmanifest': 'application/manifest+json' };
+  const types = {
+    '.wasm': 'application/wasm',
+    '.woff2': 'font/woff2',
+    '.webmanifest': 'application/manifest+json',
+  };
   for (const [ext, mime] of Object.entries(types)) {
     // Removed first: a type IIS already has, added again, is an error for the whole folder.
-    assert.ok(webConfig.includes(`<remove fileExtension="${ext}" />\n      <mimeMap fileExtension="${ext}" mimeType="${mime}" />`),
-      `web.config maps ${ext}`);
+    assert.ok(
+      webConfig.includes(
+        `<remove fileExtension="${ext}" />\n      <mimeMap fileExtension="${ext}" mimeType="${mime}" />`,
+      ),
+      `web.config maps ${ext}`,
+    );
     assert.ok(htaccess.includes(`AddType ${mime} ${ext}`), `.htaccess maps ${ext}`);
     // And the site has such a file to send.
-    assert.ok(fs.readdirSync(SITE).some((f) => f.endsWith(ext)), `the site has a ${ext} file`);
+    assert.ok(
+      fs.readdirSync(SITE).some((f) => f.endsWith(ext)),
+      `the site has a ${ext} file`,
+    );
   }
   for (const file of ['index.html', 'sw.js']) {
-    assert.match(webConfig, new RegExp(`<location path="${file.replace('.', '\\.')}">\\s*<system.webServer>\\s*<staticContent>\\s*` +
-      '<clientCache cacheControlMode="DisableCache" />'), `web.config: no-cache for ${file}`);
+    assert.match(
+      webConfig,
+      new RegExp(
+        `<location path="${file.replace('.', '\\.')}">\\s*<system.webServer>\\s*<staticContent>\\s*` +
+          '<clientCache cacheControlMode="DisableCache" />',
+      ),
+      `web.config: no-cache for ${file}`,
+    );
   }
-  assert.match(htaccess, /<FilesMatch "\^\(index\\\.html\|sw\\\.js\)\$">\s*Header set Cache-Control "no-cache"/);
+  assert.match(
+    htaccess,
+    /<FilesMatch "\^\(index\\\.html\|sw\\\.js\)\$">\s*Header set Cache-Control "no-cache"/,
+  );
 });
 
 test('every inline block of the one-file page is in its policy, which needs nothing but data: URLs', () => {
@@ -108,15 +159,27 @@ test('the service worker keeps what the page needs, or nothing; the rest where i
   const list = (name) => JSON.parse(sw.match(new RegExp(`const ${name} = (\\[[^\\]]*\\]);`))[1]);
   const required = list('REQUIRED');
   const optional = list('OPTIONAL');
-  const files = fs.readdirSync(SITE, { recursive: true }).filter((f) => fs.statSync(path.join(SITE, f)).isFile())
+  const files = fs
+    .readdirSync(SITE, { recursive: true })
+    .filter((f) => fs.statSync(path.join(SITE, f)).isFile())
     .map((f) => f.split(path.sep).join('/'));
   // What the page loads: itself, the module, the font, the pictures it shows.
-  const needed = ['./', 'ravelto.wasm', 'ravelto-gothic.woff2',
-    ...files.filter((f) => /^pictures\/(answer-.*\.png|title\.svg|credit\.svg)$/.test(f))];
+  const needed = [
+    './',
+    'ravelto.wasm',
+    'ravelto-gothic.woff2',
+    ...files.filter((f) => /^pictures\/(answer-.*\.png|title\.svg|credit\.svg)$/.test(f)),
+  ];
   // (kept under the addresses the page asks for them by, which may carry a version)
   assert.deepEqual(required.map((f) => f.replace(/\?v=[0-9a-f]+$/, '')).sort(), needed.sort());
-  assert.deepEqual([...optional].sort(),
-    files.filter((f) => f === 'manifest.webmanifest' || f === 'LICENSE-font.txt' || f.startsWith('pictures/icon')).sort());
+  assert.deepEqual(
+    [...optional].sort(),
+    files
+      .filter(
+        (f) => f === 'manifest.webmanifest' || f === 'LICENSE-font.txt' || f.startsWith('pictures/icon'),
+      )
+      .sort(),
+  );
   // Never the files the servers read and refuse to send, nor the worker itself.
   for (const file of ['web.config', '.htaccess', 'sw.js', 'index.html']) {
     assert.ok(!required.includes(file) && !optional.includes(file), `${file} kept`);
@@ -128,11 +191,24 @@ test('the service worker keeps what the page needs, or nothing; the rest where i
 // them under addresses that change with their contents.
 test('the page asks for its module and its font by addresses that change with their contents', () => {
   const html = read(path.join(SITE, 'index.html'));
-  const digest = (file) => crypto.createHash('sha256').update(fs.readFileSync(path.join(SITE, file))).digest('hex').slice(0, 12);
+  const digest = (file) =>
+    crypto
+      .createHash('sha256')
+      .update(fs.readFileSync(path.join(SITE, file)))
+      .digest('hex')
+      .slice(0, 12);
   const preloads = [...html.matchAll(/<link rel="preload" href="([^"]+)"/g)].map((m) => m[1]);
   const module = `ravelto.wasm?v=${digest('ravelto.wasm')}`;
   const font = `ravelto-gothic.woff2?v=${digest('ravelto-gothic.woff2')}`;
   assert.ok(preloads.includes(module) && preloads.includes(font), `preloaded: ${preloads.join(', ')}`);
-  assert.equal(html.match(/"moduleAddress":\s*"([^"]+)"/)?.[1], module, 'the address the page fetches its module from');
-  assert.deepEqual([...html.matchAll(/url\("([^"]*woff2[^"]*)"\)/g)].map((m) => m[1]), [font], 'the style\'s font');
+  assert.equal(
+    html.match(/"moduleAddress":\s*"([^"]+)"/)?.[1],
+    module,
+    'the address the page fetches its module from',
+  );
+  assert.deepEqual(
+    [...html.matchAll(/url\("([^"]*woff2[^"]*)"\)/g)].map((m) => m[1]),
+    [font],
+    "the style's font",
+  );
 });

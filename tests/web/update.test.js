@@ -8,8 +8,22 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
 import {
-  ENGINES, SITE, TEXT, assertClean, closePage, controls, geometry, graphPoints, latticePixel, launch, neededMarks, openPage,
-  press, rightAnswer, state, waitReady,
+  ENGINES,
+  SITE,
+  TEXT,
+  assertClean,
+  closePage,
+  controls,
+  geometry,
+  graphPoints,
+  latticePixel,
+  launch,
+  neededMarks,
+  openPage,
+  press,
+  rightAnswer,
+  state,
+  waitReady,
 } from './lib.js';
 
 // A copy of the built site that the test can change as a new build would.
@@ -22,7 +36,10 @@ function copySite() {
 // What a new build changes: the page, and so the service worker's version.
 function publishNewVersion(dir) {
   const page = path.join(dir, 'index.html');
-  fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace('<head>', '<head>\n<meta name="ravelto-build" content="new">'));
+  fs.writeFileSync(
+    page,
+    fs.readFileSync(page, 'utf8').replace('<head>', '<head>\n<meta name="ravelto-build" content="new">'),
+  );
   const worker = path.join(dir, 'sw.js');
   const text = fs.readFileSync(worker, 'utf8');
   const changed = text.replace(/const VERSION = '([0-9a-f]+)'/, "const VERSION = 'new$1'");
@@ -38,14 +55,18 @@ async function visitTwice(browser, url) {
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.reload();
   await waitReady(page);
-  await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', { timeout: 20000 });
+  await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', {
+    timeout: 20000,
+  });
   return page;
 }
 
 // The page shows the new version once it is here, and the new version is the one
 // kept for use without a network.
 async function assertNewVersionKept(page, server) {
-  await page.waitForFunction(() => !!document.querySelector('meta[name="ravelto-build"]'), { timeout: 30000 });
+  await page.waitForFunction(() => !!document.querySelector('meta[name="ravelto-build"]'), {
+    timeout: 30000,
+  });
   await waitReady(page);
   server.setOnline(false);
   await page.reload();
@@ -62,8 +83,12 @@ async function mark(page, s, n) {
 for (const engine of ENGINES) {
   describe(`${engine}: a new version of the site`, () => {
     let browser;
-    before(async () => { browser = await launch(engine); });
-    after(async () => { await browser?.close(); });
+    before(async () => {
+      browser = await launch(engine);
+    });
+    after(async () => {
+      await browser?.close();
+    });
 
     test('replaces the kept one at the next visit, offline too', { timeout: 90000 }, async () => {
       const dir = copySite();
@@ -76,7 +101,7 @@ for (const engine of ENGINES) {
         // The next visit: the kept page may show first; the new worker takes over and the page shows the new one.
         await page.reload();
         await assertNewVersionKept(page, server);
-        assertClean(page);  // no request left the browser once the network was gone
+        assertClean(page); // no request left the browser once the network was gone
         await closePage(page);
       } finally {
         await server.close();
@@ -86,45 +111,65 @@ for (const engine of ENGINES) {
 
     // Fails while a new worker takes over as soon as it is installed and the
     // page loads itself again on the change: the learner is sent back to a new 第1問.
-    test('copied in while a question is under way, leaves that question as it is', { timeout: 90000 }, async () => {
-      const dir = copySite();
-      const server = await serve(dir);
-      try {
-        const page = await visitTwice(browser, server.url);
-        // The learner picks the shape and marks a point.
-        const s = await state(page);
-        await press(page, rightAnswer(s));
-        await mark(page, s, 0);
-        const begun = await state(page);
-        assert.equal(begun.marks.length, 1);
-        await page.evaluate(() => { window.sameDocument = true; });
+    test(
+      'copied in while a question is under way, leaves that question as it is',
+      { timeout: 90000 },
+      async () => {
+        const dir = copySite();
+        const server = await serve(dir);
+        try {
+          const page = await visitTwice(browser, server.url);
+          // The learner picks the shape and marks a point.
+          const s = await state(page);
+          await press(page, rightAnswer(s));
+          await mark(page, s, 0);
+          const begun = await state(page);
+          assert.equal(begun.marks.length, 1);
+          await page.evaluate(() => {
+            window.sameDocument = true;
+          });
 
-        // The new version is copied in, and the browser finds it (as it does on its own now and then).
-        publishNewVersion(dir);
-        await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-        await page.waitForFunction(() => caches.keys().then((keys) => keys.some((k) => k.startsWith('ravelto-new'))),
-          { timeout: 30000, polling: 100 });
-        await page.evaluate(() => navigator.serviceWorker.getRegistration()
-          .then((r) => new Promise((resolve) => (r.installing ? r.installing.addEventListener('statechange', resolve) : resolve()))));
-        await new Promise((resolve) => setTimeout(resolve, 1500));  // time enough for a reload to begin
-        assert.equal(await page.evaluate(() => window.sameDocument === true), true, 'the page was loaded again');
-        assert.deepEqual(await state(page), begun, 'the question under way');
-        assert.equal(await isNew(page), false);
+          // The new version is copied in, and the browser finds it (as it does on its own now and then).
+          publishNewVersion(dir);
+          await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+          await page.waitForFunction(
+            () => caches.keys().then((keys) => keys.some((k) => k.startsWith('ravelto-new'))),
+            { timeout: 30000, polling: 100 },
+          );
+          await page.evaluate(() =>
+            navigator.serviceWorker
+              .getRegistration()
+              .then(
+                (r) =>
+                  new Promise((resolve) =>
+                    r.installing ? r.installing.addEventListener('statechange', resolve) : resolve(),
+                  ),
+              ),
+          );
+          await new Promise((resolve) => setTimeout(resolve, 1500)); // time enough for a reload to begin
+          assert.equal(
+            await page.evaluate(() => window.sameDocument === true),
+            true,
+            'the page was loaded again',
+          );
+          assert.deepEqual(await state(page), begun, 'the question under way');
+          assert.equal(await isNew(page), false);
 
-        // The question goes on to its end on the version it began on.
-        for (let n = 1; n < neededMarks(s); n++) await mark(page, s, n);
-        assert.equal((await controls(page)).Label10.text, TEXT.done);
+          // The question goes on to its end on the version it began on.
+          for (let n = 1; n < neededMarks(s); n++) await mark(page, s, n);
+          assert.equal((await controls(page)).Label10.text, TEXT.done);
 
-        // The learner leaves; the next visit is the new version, kept for offline use.
-        await page.goto('about:blank');
-        await page.goto(server.url);
-        await assertNewVersionKept(page, server);
-        assertClean(page);
-        await closePage(page);
-      } finally {
-        await server.close();
-        fs.rmSync(dir, { recursive: true, force: true });
-      }
-    });
+          // The learner leaves; the next visit is the new version, kept for offline use.
+          await page.goto('about:blank');
+          await page.goto(server.url);
+          await assertNewVersionKept(page, server);
+          assertClean(page);
+          await closePage(page);
+        } finally {
+          await server.close();
+          fs.rmSync(dir, { recursive: true, force: true });
+        }
+      },
+    );
   });
 }

@@ -10,33 +10,43 @@ import { freePort, sleep } from './processes.js';
 export const DRIVER = '/usr/bin/WebKitWebDriver';
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
-
 // The MiniBrowser the driver runs, wherever this system's WebKitGTK keeps it.
 export function findMiniBrowser() {
   const roots = ['/usr/lib', '/usr/libexec', '/usr/local/lib', '/usr/local/libexec'];
   const found = [];
   for (const root of roots) {
     let entries = [];
-    try { entries = fs.readdirSync(root, { withFileTypes: true }); } catch { continue; }
+    try {
+      entries = fs.readdirSync(root, { withFileTypes: true });
+    } catch {
+      continue;
+    }
     const dirs = [root, ...entries.filter((e) => e.isDirectory()).map((e) => path.join(root, e.name))];
     for (const dir of dirs) {
       let inner = [];
-      try { inner = fs.readdirSync(dir); } catch { continue; }
+      try {
+        inner = fs.readdirSync(dir);
+      } catch {
+        continue;
+      }
       for (const name of inner) {
         if (!/^webkit(2)?gtk-/.test(name)) continue;
         const binary = path.join(dir, name, 'MiniBrowser');
         try {
           fs.accessSync(binary, fs.constants.X_OK);
           found.push(binary);
-        } catch { /* not this one */ }
+        } catch {
+          /* not this one */
+        }
       }
     }
   }
   // The newest API version first: webkitgtk-6.0, then webkit2gtk-4.1, then 4.0.
-  found.sort((a, b) => path.basename(path.dirname(b)).localeCompare(path.basename(path.dirname(a)), 'en', { numeric: true }));
+  found.sort((a, b) =>
+    path.basename(path.dirname(b)).localeCompare(path.basename(path.dirname(a)), 'en', { numeric: true }),
+  );
   return found[0] || null;
 }
-
 
 function exited(child) {
   return child.exitCode !== null || child.signalCode !== null;
@@ -47,13 +57,20 @@ async function startXvfb() {
   for (let n = 91; n <= 99; ++n) {
     const lock = `/tmp/.X${n}-lock`;
     if (fs.existsSync(lock) || fs.existsSync(`/tmp/.X11-unix/X${n}`)) continue;
-    const child = spawn('Xvfb', [`:${n}`, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
+    const child = spawn('Xvfb', [`:${n}`, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
+      stdio: 'ignore',
+    });
     child.on('error', () => {});
     // Ready when the server has written its own lock and made its socket.
     for (let i = 0; i < 100 && !exited(child); ++i) {
       let owner = '';
-      try { owner = fs.readFileSync(lock, 'latin1').trim(); } catch { /* not yet */ }
-      if (owner === String(child.pid) && fs.existsSync(`/tmp/.X11-unix/X${n}`)) return { display: `:${n}`, child };
+      try {
+        owner = fs.readFileSync(lock, 'latin1').trim();
+      } catch {
+        /* not yet */
+      }
+      if (owner === String(child.pid) && fs.existsSync(`/tmp/.X11-unix/X${n}`))
+        return { display: `:${n}`, child };
       await sleep(50);
     }
     if (!exited(child)) child.kill('SIGKILL');
@@ -64,8 +81,14 @@ async function startXvfb() {
 export class WebDriverError extends Error {}
 
 const KEYS = {
-  Tab: '\uE004', Enter: '\uE007', Space: '\uE00D', Home: '\uE011',
-  ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
+  Tab: '\uE004',
+  Enter: '\uE007',
+  Space: '\uE00D',
+  Home: '\uE011',
+  ArrowLeft: '\uE012',
+  ArrowUp: '\uE013',
+  ArrowRight: '\uE014',
+  ArrowDown: '\uE015',
 };
 
 // One MiniBrowser session on a driver of its own; `close()` ends all of it.
@@ -98,7 +121,9 @@ export class WebKitSession {
         browserName: 'MiniBrowser',
         'webkitgtk:browserOptions': { binary, args: ['--automation'] },
       };
-      const created = await session.http('POST', '/session', { capabilities: { alwaysMatch: session.capabilities } });
+      const created = await session.http('POST', '/session', {
+        capabilities: { alwaysMatch: session.capabilities },
+      });
       session.id = created.sessionId;
       session.browser = created.capabilities;
       await session.command('POST', '/window/rect', { width, height });
@@ -130,7 +155,11 @@ export class WebKitSession {
     });
     const text = await response.text();
     let json;
-    try { json = JSON.parse(text); } catch { throw new WebDriverError(`${method} ${url}: HTTP ${response.status}: ${text}`); }
+    try {
+      json = JSON.parse(text);
+    } catch {
+      throw new WebDriverError(`${method} ${url}: HTTP ${response.status}: ${text}`);
+    }
     if (!response.ok || (json.value && json.value.error)) {
       const v = json.value || {};
       throw new WebDriverError(`${method} ${url}: ${v.error || response.status}: ${v.message || text}`);
@@ -168,16 +197,18 @@ export class WebKitSession {
   // A press and release of the left button at viewport coordinates (CSS pixels).
   async click(x, y) {
     await this.command('POST', '/actions', {
-      actions: [{
-        type: 'pointer',
-        id: 'mouse',
-        parameters: { pointerType: 'mouse' },
-        actions: [
-          { type: 'pointerMove', duration: 0, origin: 'viewport', x, y },
-          { type: 'pointerDown', button: 0 },
-          { type: 'pointerUp', button: 0 },
-        ],
-      }],
+      actions: [
+        {
+          type: 'pointer',
+          id: 'mouse',
+          parameters: { pointerType: 'mouse' },
+          actions: [
+            { type: 'pointerMove', duration: 0, origin: 'viewport', x, y },
+            { type: 'pointerDown', button: 0 },
+            { type: 'pointerUp', button: 0 },
+          ],
+        },
+      ],
     });
   }
 
@@ -207,7 +238,11 @@ export class WebKitSession {
   async close() {
     process.off('exit', this.onExit);
     if (this.id) {
-      try { await this.http('DELETE', `/session/${this.id}`); } catch { /* the driver may be gone */ }
+      try {
+        await this.http('DELETE', `/session/${this.id}`);
+      } catch {
+        /* the driver may be gone */
+      }
       this.id = null;
     }
     for (const child of [this.driver, this.xvfb.child]) {

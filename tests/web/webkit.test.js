@@ -10,9 +10,35 @@ import path from 'node:path';
 import { serve } from '../../tools/serve-web.mjs';
 import { DRIVER, WebKitSession } from './webkit-driver.js';
 import {
-  ANSWERS, BLACK, BOARD_SIDE, FOCUSED, FORM_HEIGHT, FORM_WIDTH, HEARD, LATTICE_MAX, LATTICE_MIN, LIGHT_YELLOW,
-  LISTEN, SITE, TEXT, arrows, boardDescription, equationDisplay, graphPoints, graphY, gridLine, hint,
-  markInstruction, moved, neededMarks, onGraph, otherFamily, parseState, pointsToMark, rightAnswer, unitsToPixels,
+  ANSWERS,
+  BLACK,
+  BOARD_SIDE,
+  FOCUSED,
+  FORM_HEIGHT,
+  FORM_WIDTH,
+  HEARD,
+  LATTICE_MAX,
+  LATTICE_MIN,
+  LIGHT_YELLOW,
+  LISTEN,
+  SITE,
+  TEXT,
+  arrows,
+  boardDescription,
+  equationDisplay,
+  graphPoints,
+  graphY,
+  gridLine,
+  hint,
+  markInstruction,
+  moved,
+  neededMarks,
+  onGraph,
+  otherFamily,
+  parseState,
+  pointsToMark,
+  rightAnswer,
+  unitsToPixels,
   wrongDirection,
 } from './oracle.js';
 import { decodePng, describeDifference, differingPixels, rgb } from './png.js';
@@ -32,10 +58,13 @@ class Page {
 
   async open() {
     await this.session.navigate(this.url);
-    await this.session.waitFor(`
+    await this.session.waitFor(
+      `
       const form = document.getElementById('form');
       return form.classList.contains('painted') || !document.getElementById('message-failed').hidden
-        || !document.getElementById('message-nowasm').hidden;`, { what: 'the page to start' });
+        || !document.getElementById('message-nowasm').hidden;`,
+      { what: 'the page to start' },
+    );
     const failed = await this.session.execute(`
       return ['message-failed', 'message-nowasm'].filter((id) => !document.getElementById(id).hidden);`);
     assert.deepEqual(failed, [], 'the page shows a failure message instead of the form');
@@ -56,9 +85,11 @@ class Page {
 
   // After fonts and pictures have loaded and two frames have been drawn.
   async settled() {
-    await this.session.waitFor(`
+    await this.session.waitFor(
+      `
       return document.fonts.status === 'loaded' && [...document.images].every((i) => i.complete);`,
-    { what: 'fonts and pictures' });
+      { what: 'fonts and pictures' },
+    );
     await this.session.execute(`
       window.framesDrawn = false;
       requestAnimationFrame(() => requestAnimationFrame(() => { window.framesDrawn = true; }));`);
@@ -74,7 +105,9 @@ class Page {
   }
 
   async state() {
-    return parseState(await this.session.execute('return ravelto.module.UTF8ToString(ravelto.module._ravelto_state());'));
+    return parseState(
+      await this.session.execute('return ravelto.module.UTF8ToString(ravelto.module._ravelto_state());'),
+    );
   }
 
   // Every control by designer name: its text (textContent), or null when hidden.
@@ -123,12 +156,15 @@ class Page {
 
   // The board's picture at (X, Y) board units, read from the canvas: [r, g, b].
   async boardColour(X, Y) {
-    return this.session.execute(`
+    return this.session.execute(
+      `
       const canvas = document.querySelector('canvas');
       const k = canvas.width / ${BOARD_SIDE};
       const x = Math.floor(arguments[0] * k), y = Math.floor(arguments[1] * k);
       return [...canvas.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3)];`,
-    unitsToPixels(X), unitsToPixels(Y));
+      unitsToPixels(X),
+      unitsToPixels(Y),
+    );
   }
 }
 
@@ -137,7 +173,15 @@ const sortPoints = (points) => [...points].sort((a, b) => a[0] - b[0] || a[1] - 
 
 // A lattice point off the graph, away from it.
 function offGraphPoint(s) {
-  for (const p of [[3, 3], [-3, -3], [3, -3], [-3, 3], [1, 7], [7, 1]]) if (!onGraph(s, ...p)) return p;
+  for (const p of [
+    [3, 3],
+    [-3, -3],
+    [3, -3],
+    [-3, 3],
+    [1, 7],
+    [7, 1],
+  ])
+    if (!onGraph(s, ...p)) return p;
   throw new Error('no lattice point off the graph');
 }
 
@@ -149,7 +193,9 @@ function pointOnCurve(s, marks) {
     if (Math.abs(Y) > 7.5 || Math.abs(x) > 7.5) continue;
     if (marks.every(([X, MY]) => Math.hypot(X - x, MY - Y) > 0.8)) return [x, Y];
   }
-  throw new Error(`no point of the graph of kind ${s.kind} c ${s.coefficient} d ${s.denominator} clear of the marks`);
+  throw new Error(
+    `no point of the graph of kind ${s.kind} c ${s.coefficient} d ${s.denominator} clear of the marks`,
+  );
 }
 
 // Plays the question on the page to its answer, checking each stage; returns its state.
@@ -208,8 +254,15 @@ async function playQuestion(page, expectedNumber) {
   const curve = pointOnCurve(s, picks);
   const marked = [];
   for (const p of picks) {
-    assert.ok(!isRed(await page.boardColour(...curve)), `${where}: the answer drawn at ${curve} before ${picks.length} marks`);
-    assert.equal((await page.controls()).Command1, null, `${where}: ${TEXT.next} shown before ${picks.length} marks`);
+    assert.ok(
+      !isRed(await page.boardColour(...curve)),
+      `${where}: the answer drawn at ${curve} before ${picks.length} marks`,
+    );
+    assert.equal(
+      (await page.controls()).Command1,
+      null,
+      `${where}: ${TEXT.next} shown before ${picks.length} marks`,
+    );
     await page.clickBoard(...p);
     marked.push(p);
     assert.deepEqual((await page.state()).marks, sortPoints(marked), `${where}: marks after a click at ${p}`);
@@ -246,8 +299,23 @@ describe('the page in WebKit', () => {
     assert.equal(await session.execute('return document.documentElement.lang;'), 'ja');
     const shown = await page.controls();
     assert.deepEqual(
-      { Label1: shown.Label1, Label2: shown.Label2, Label3: shown.Label3, Label9: shown.Label9, Label10: shown.Label10, Command1: shown.Command1 },
-      { Label1: TEXT.number(1), Label2: '', Label3: TEXT.y, Label9: null, Label10: TEXT.askShape, Command1: null });
+      {
+        Label1: shown.Label1,
+        Label2: shown.Label2,
+        Label3: shown.Label3,
+        Label9: shown.Label9,
+        Label10: shown.Label10,
+        Command1: shown.Command1,
+      },
+      {
+        Label1: TEXT.number(1),
+        Label2: '',
+        Label3: TEXT.y,
+        Label9: null,
+        Label10: TEXT.askShape,
+        Command1: null,
+      },
+    );
     await page.expectNoErrors();
   });
 
@@ -268,12 +336,13 @@ describe('the page in WebKit', () => {
       assert.equal(shown.Command1, null, `${TEXT.next} on question ${n + 1}`);
       assert.equal(shown.Label10, TEXT.askShape);
       // The board is cleared for the new question, under the shape buttons.
-      for (const p of [...q.picks, q.curve]) assert.ok(!isRed(await page.boardColour(...p)), `red at ${p} on question ${n + 1}`);
+      for (const p of [...q.picks, q.curve])
+        assert.ok(!isRed(await page.boardColour(...p)), `red at ${p} on question ${n + 1}`);
     }
     await page.expectNoErrors();
   });
 
-  it('draws the grid on whole device pixels at the page\'s scale', { skip }, async (t) => {
+  it("draws the grid on whole device pixels at the page's scale", { skip }, async (t) => {
     await page.open();
     const s = await page.state();
     await page.clickControl(rightAnswer(s));
@@ -286,20 +355,27 @@ describe('the page in WebKit', () => {
     const cases = [
       { name: 'a 1024×768 window', viewport: start.viewport },
       { name: 'scale 2', viewport: [FORM_WIDTH * 2, FORM_HEIGHT * 2] },
-      { name: 'scale 1', viewport: [447, FORM_HEIGHT] },  // the window is at least 447 wide
+      { name: 'scale 1', viewport: [447, FORM_HEIGHT] }, // the window is at least 447 wide
       { name: 'scale 1.138', viewport: [500, 362] },
     ];
     for (const c of cases) {
       await t.test(`${c.name}, viewport ${c.viewport.join('×')}`, async () => {
         await session.setWindowRect({ width: c.viewport[0] + frame[0], height: c.viewport[1] + frame[1] });
-        await session.waitFor(`return document.documentElement.clientWidth === ${c.viewport[0]}
-          && document.documentElement.clientHeight === ${c.viewport[1]};`, { what: `viewport ${c.viewport}` });
+        await session.waitFor(
+          `return document.documentElement.clientWidth === ${c.viewport[0]}
+          && document.documentElement.clientHeight === ${c.viewport[1]};`,
+          { what: `viewport ${c.viewport}` },
+        );
         await page.settled();
         const g = await page.geometry();
         const k = g.scale * g.dpr;
         const dev = (logical) => Math.round(logical * k);
         const shot = decodePng(await session.screenshot());
-        assert.deepEqual([shot.width, shot.height], g.viewport.map((v) => Math.round(v * g.dpr)), 'screenshot size');
+        assert.deepEqual(
+          [shot.width, shot.height],
+          g.viewport.map((v) => Math.round(v * g.dpr)),
+          'screenshot size',
+        );
         const board = g.controls.Picture1;
         const left = Math.round(board.left * g.dpr);
         const top = Math.round(board.top * g.dpr);
@@ -315,7 +391,10 @@ describe('the page in WebKit', () => {
         // Along a row and a column through the middles of cells, clear of the lines across them.
         const across = dev(unitsToPixels(-6.5));
         const pixel = (x, y) => {
-          assert.ok(x >= 0 && y >= 0 && x < shot.width && y < shot.height, `pixel (${x}, ${y}) outside the screenshot`);
+          assert.ok(
+            x >= 0 && y >= 0 && x < shot.width && y < shot.height,
+            `pixel (${x}, ${y}) outside the screenshot`,
+          );
           return rgb(shot, x, y);
         };
         const lines = [
@@ -337,7 +416,8 @@ describe('the page in WebKit', () => {
           assert.deepEqual(
             { box: line.length, lines: runs },
             { box: dev(BOARD_SIDE), lines: expected },
-            `${at}: the board's box in device pixels (its picture is ${g.backing.join('×')}) and the black runs across it`);
+            `${at}: the board's box in device pixels (its picture is ${g.backing.join('×')}) and the black runs across it`,
+          );
         }
       });
     }
@@ -357,10 +437,18 @@ describe('the page in WebKit', () => {
     await page.clickBoard(...target);
     await page.settled();
     const afterShot = decodePng(await session.screenshot());
-    assert.deepEqual(sortPoints((await page.state()).marks), sortPoints(q.picks), `marks after a click at ${target}`);
+    assert.deepEqual(
+      sortPoints((await page.state()).marks),
+      sortPoints(q.picks),
+      `marks after a click at ${target}`,
+    );
     assert.deepEqual([afterShot.width, afterShot.height], [before.width, before.height]);
     const changed = differingPixels(before, afterShot);
-    assert.equal(changed, 0, changed ? `changed by a click at ${target}: ${describeDifference(before, afterShot)}` : undefined);
+    assert.equal(
+      changed,
+      0,
+      changed ? `changed by a click at ${target}: ${describeDifference(before, afterShot)}` : undefined,
+    );
     await page.expectNoErrors();
   });
 
@@ -388,10 +476,17 @@ describe('the page in WebKit', () => {
       for (const name of arrows(at, point)) {
         await session.keys(name);
         at = moved(at, name);
-        assert.deepEqual(await session.execute(HEARD), [boardDescription({ ...s, marks }, { cursor: at })], `after ${name}`);
+        assert.deepEqual(
+          await session.execute(HEARD),
+          [boardDescription({ ...s, marks }, { cursor: at })],
+          `after ${name}`,
+        );
       }
-      assert.equal(await session.execute("return !document.querySelector('#form > .ring').hidden;"), true,
-        'the ring shows while the keyboard is in use');
+      assert.equal(
+        await session.execute("return !document.querySelector('#form > .ring').hidden;"),
+        true,
+        'the ring shows while the keyboard is in use',
+      );
       await session.keys(i % 2 ? 'Enter' : 'Space');
       marks.push(point);
       assert.equal((await page.state()).marks.length, marks.length);
@@ -413,8 +508,16 @@ describe('the page in WebKit', () => {
     await session.execute(`
       setTimeout(() => { throw new Error('probe thrown'); });
       console.error('probe logged');`);
-    const caught = await session.waitFor('return window.collected.length >= 2 && window.collected;', { what: 'the probes' });
-    assert.ok(caught.some((e) => e.includes('probe thrown')), `thrown probe not caught: ${caught}`);
-    assert.ok(caught.some((e) => e.includes('probe logged')), `logged probe not caught: ${caught}`);
+    const caught = await session.waitFor('return window.collected.length >= 2 && window.collected;', {
+      what: 'the probes',
+    });
+    assert.ok(
+      caught.some((e) => e.includes('probe thrown')),
+      `thrown probe not caught: ${caught}`,
+    );
+    assert.ok(
+      caught.some((e) => e.includes('probe logged')),
+      `logged probe not caught: ${caught}`,
+    );
   });
 });

@@ -26,13 +26,13 @@ TEST_F(Form1Window, EveryControlSitsAtItsPlaceAfterLoad)
         Control control;
         QRect rect;
     } places[] = {
-        {Control::Label1, {8, 80, 145, 33}},      {Control::Label3, {8, 144, 65, 41}},
-        {Control::Label4, {72, 144, 41, 41}},     {Control::Label5, {112, 144, 49, 41}},
-        {Control::Label6, {112, 168, 49, 41}},    {Control::Label7, {112, 120, 49, 41}},
-        {Control::Label8, {160, 144, 33, 41}},    {Control::Label9, {8, 216, 193, 25}},
-        {Control::Label10, {8, 264, 193, 16}},    {Control::Line1, {112, 163, 46, 2}},
-        {Control::Command1, {8, 216, 193, 41}},   {Control::Command11, {208, 80, 100, 100}},
-        {Control::Command12, {308, 80, 100, 100}}, {Control::Command13, {208, 180, 100, 100}},
+        {Control::Label1, {8, 80, 145, 33}},        {Control::Label3, {8, 144, 65, 41}},
+        {Control::Label4, {72, 144, 41, 41}},       {Control::Label5, {112, 144, 49, 41}},
+        {Control::Label6, {112, 168, 49, 41}},      {Control::Label7, {112, 120, 49, 41}},
+        {Control::Label8, {160, 144, 33, 41}},      {Control::Label9, {8, 216, 193, 25}},
+        {Control::Label10, {8, 264, 193, 16}},      {Control::Line1, {112, 163, 46, 2}},
+        {Control::Command1, {8, 216, 193, 41}},     {Control::Command11, {208, 80, 100, 100}},
+        {Control::Command12, {308, 80, 100, 100}},  {Control::Command13, {208, 180, 100, 100}},
         {Control::Command14, {308, 180, 100, 100}},
     };
     for (const auto& p : places) {
@@ -66,7 +66,8 @@ std::vector<std::pair<int, int>> DarkRuns(const QImage& image, int y)
     for (int x = 0; x <= image.width(); ++x) {
         const QRgb p = x < image.width() ? image.pixel(x, y) : qRgb(255, 255, 128);
         const bool dark = p == qRgb(0, 0, 0);
-        EXPECT_TRUE(dark || p == qRgb(255, 255, 128)) << "blurred pixel at " << x << ", " << y << ": " << std::hex << p;
+        EXPECT_TRUE(dark || p == qRgb(255, 255, 128))
+            << "blurred pixel at " << x << ", " << y << ": " << std::hex << p;
         if (dark && start < 0) start = x;
         if (!dark && start >= 0) {
             runs.emplace_back(start, x - start);
@@ -101,11 +102,11 @@ TEST_F(Form1Window, BoardShowsACrispGridOnLightYellow)
 
     if (r == 1) {
         // At 96 DPI the lines lie where the board's scale puts them.
-        EXPECT_EQ(runs[0], (std::pair{0, 1}));      // x = -8, on the left edge
-        EXPECT_EQ(runs[9], (std::pair{111, 1}));    // x = 1
-        EXPECT_EQ(runs[8], (std::pair{97, 4}));     // the axis
-        EXPECT_EQ(runs[13], (std::pair{160, 2}));   // x = 5
-        EXPECT_EQ(runs[16], (std::pair{198, 1}));   // x = 8, inside the right edge
+        EXPECT_EQ(runs[0], (std::pair{0, 1}));     // x = -8, on the left edge
+        EXPECT_EQ(runs[9], (std::pair{111, 1}));   // x = 1
+        EXPECT_EQ(runs[8], (std::pair{97, 4}));    // the axis
+        EXPECT_EQ(runs[13], (std::pair{160, 2}));  // x = 5
+        EXPECT_EQ(runs[16], (std::pair{198, 1}));  // x = 8, inside the right edge
     }
     EXPECT_EQ(board.pixel(board.width() - 1, row), qRgb(255, 255, 128));
 }

@@ -63,7 +63,8 @@ protected:
     Stage CurrentStage(const std::string& where)
     {
         const bool a = W(Control::Command11)->isVisible();
-        const bool answersAgree = W(Control::Command12)->isVisible() == a && W(Control::Command13)->isVisible() == a &&
+        const bool answersAgree = W(Control::Command12)->isVisible() == a &&
+                                  W(Control::Command13)->isVisible() == a &&
                                   W(Control::Command14)->isVisible() == a;
         const bool done = W(Control::Command1)->isVisible();
         EXPECT_TRUE(answersAgree) << where << ": the answer buttons differ in visibility";
@@ -83,7 +84,8 @@ protected:
                 const int X = column - 8, Y = row - 8;
                 EXPECT_EQ(s.marks[column][row], 1) << where;
                 EXPECT_TRUE(X >= -8 && X <= 8 && Y >= -8 && Y <= 8) << where << ": mark off the lattice";
-                EXPECT_TRUE(quiz.IsOnGraph(X, Y)) << where << ": mark at " << X << ", " << Y << " off the graph";
+                EXPECT_TRUE(quiz.IsOnGraph(X, Y))
+                    << where << ": mark at " << X << ", " << Y << " off the graph";
                 EXPECT_FALSE(s.kind == 4 && X == 0) << where << ": mark on the axis of a hyperbola";
                 ++count;
             }
@@ -109,7 +111,8 @@ protected:
         const int number = s.questionNumber;
         if (number != lastNumber) {
             EXPECT_EQ(number, lastNumber + 1) << where;
-            EXPECT_EQ(lastStage, Stage::Done) << where << ": a question was posed from " << StageName(lastStage);
+            EXPECT_EQ(lastStage, Stage::Done)
+                << where << ": a question was posed from " << StageName(lastStage);
             EXPECT_EQ(stage, Stage::ShapeChoice) << where;
             ++questionsPosed;
         } else {
@@ -127,12 +130,15 @@ protected:
         std::uniform_int_distribution<int> pick(0, 9);
         const int where = pick(g);
         if (where < 5) {  // the board's square, where the answer buttons lie too
-            return QPoint(std::uniform_int_distribution<int>(208, 407)(g), std::uniform_int_distribution<int>(80, 279)(g));
+            return QPoint(std::uniform_int_distribution<int>(208, 407)(g),
+                          std::uniform_int_distribution<int>(80, 279)(g));
         }
         if (where < 7) {  // where "出題" and the hint show
-            return QPoint(std::uniform_int_distribution<int>(8, 200)(g), std::uniform_int_distribution<int>(216, 256)(g));
+            return QPoint(std::uniform_int_distribution<int>(8, 200)(g),
+                          std::uniform_int_distribution<int>(216, 256)(g));
         }
-        return QPoint(std::uniform_int_distribution<int>(0, 413)(g), std::uniform_int_distribution<int>(0, 317)(g));
+        return QPoint(std::uniform_int_distribution<int>(0, 413)(g),
+                      std::uniform_int_distribution<int>(0, 317)(g));
     }
 
     // A window point over a lattice point of the graph, so that questions get done.
@@ -148,19 +154,24 @@ protected:
     // Sends one random event and says what it was.
     std::string SendOne(std::mt19937_64& g)
     {
-        static const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+        static const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
+                                                  Qt::MiddleButton};
         const Qt::MouseButton button = buttons[std::uniform_int_distribution<int>(0, 3)(g)];
         const Qt::KeyboardModifiers mods =
             std::uniform_int_distribution<int>(0, 7)(g) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
         std::ostringstream what;
         switch (std::uniform_int_distribution<int>(0, 15)(g)) {
-        case 0: case 1: case 2: case 3: {
+        case 0:
+        case 1:
+        case 2:
+        case 3: {
             const QPoint at = AnyPoint(g);
             QTest::mouseClick(window, button, mods, at);
             what << "click " << button << " at " << at.x() << "," << at.y();
             break;
         }
-        case 4: case 5: {
+        case 4:
+        case 5: {
             const QPoint at = GraphPoint(g);
             QTest::mouseClick(window, button, mods, at);
             what << "click " << button << " on the graph at " << at.x() << "," << at.y();
@@ -193,12 +204,13 @@ protected:
             QTest::mouseMove(window, (from + to) / 2);
             QTest::mouseMove(window, to);
             QTest::mouseRelease(window, button, mods, to);
-            what << "drag " << button << " from " << from.x() << "," << from.y() << " to " << to.x() << "," << to.y();
+            what << "drag " << button << " from " << from.x() << "," << from.y() << " to " << to.x() << ","
+                 << to.y();
             break;
         }
         default: {
-            static const Qt::Key keys[] = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Space,
-                                           Qt::Key_Return, Qt::Key_Escape};
+            static const Qt::Key keys[] = {Qt::Key_Tab,   Qt::Key_Backtab, Qt::Key_Space,
+                                           Qt::Key_Space, Qt::Key_Return,  Qt::Key_Escape};
             const Qt::Key key = keys[std::uniform_int_distribution<int>(0, 5)(g)];
             QTest::keyClick(window, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
             what << "key " << QKeySequence(key).toString().toStdString();
@@ -233,7 +245,8 @@ TEST_F(Monkey, RandomInputNeverBreaksTheRules)
         Check("event " + std::to_string(i) + " (" + what + "), seed " + std::to_string(seed));
         if (::testing::Test::HasFailure()) break;
     }
-    std::cout << "monkey: " << questionsDone << " questions done, " << questionsPosed << " posed" << std::endl;
+    std::cout << "monkey: " << questionsDone << " questions done, " << questionsPosed << " posed"
+              << std::endl;
     // The run reached every stage, so the checks saw each of them.
     EXPECT_GT(questionsDone, 0);
     EXPECT_GT(questionsPosed, 0);

@@ -103,7 +103,8 @@ TEST_F(Play, OneQuestionOfEachKindFromShapeToTheNext)
     MarkAll({{1, -2}, {0, 0}}, Qt::RightButton);
     Mark(0, 0);  // a second click unmarks
     EXPECT_EQ(Marks(), 1);
-    EXPECT_EQ(BoardColourAt(Grab(form->Picture1()), 0, 0), qRgb(0, 0, 0)) << "the origin shows the axes again";
+    EXPECT_EQ(BoardColourAt(Grab(form->Picture1()), 0, 0), qRgb(0, 0, 0))
+        << "the origin shows the axes again";
     Mark(-3, 6);
     EXPECT_EQ(Marks(), 2);
     EXPECT_FALSE(W(Control::Command1)->isVisible());

@@ -7,8 +7,8 @@
 
   const formEl = document.getElementById('form');
   const liveRegion = document.getElementById('announce');
-  const pictures = window.RAVELTO_PICTURES || null;  // inlined in the one-file page
-  const page = window.RaveltoPage;  // the page's first script: the form's scale, the files' names
+  const pictures = window.RAVELTO_PICTURES || null; // inlined in the one-file page
+  const page = window.RaveltoPage; // the page's first script: the form's scale, the files' names
 
   // This script runs: the message for a page whose scripts do not is not for this one,
   // unless the page's other parts were stopped (see blocked()).
@@ -50,28 +50,32 @@
   }
 
   let module = null;
-  let form = null;       // the form's description
-  const elements = [];   // by control number
+  let form = null; // the form's description
+  const elements = []; // by control number
   let canvas = null;
   let context = null;
-  let scale = 0;         // CSS pixels per form pixel
-  let ratio = 0;         // device pixels per form pixel
+  let scale = 0; // CSS pixels per form pixel
+  let ratio = 0; // device pixels per form pixel
   let started = false;
   let pieces = new Set();
 
   // Until the form's first frame is up the board's painting waits a moment: the
   // answer buttons cover the board then, and the form shows that much sooner.
   let boardQueue = null;
-  const board = (paint) => (...args) => (boardQueue ? boardQueue.push(() => paint(...args)) : paint(...args));
+  const board =
+    (paint) =>
+    (...args) =>
+      boardQueue ? boardQueue.push(() => paint(...args)) : paint(...args);
 
-  let pictureContext = null;  // the answer picture being painted
+  let pictureContext = null; // the answer picture being painted
   let pictureFillColour = -1;
-  let groundTile = null;      // made once, by the module, when first wanted
+  let groundTile = null; // made once, by the module, when first wanted
 
   // What the module asks of the controls, the board and the answer pictures.
   const ui = {
     pictureFill(x, y, width, height, fill) {
-      if (fill !== pictureFillColour) {  // the graph's many rows share one colour
+      if (fill !== pictureFillColour) {
+        // the graph's many rows share one colour
         pictureFillColour = fill;
         pictureContext.fillStyle = colour(fill);
       }
@@ -81,9 +85,15 @@
       const el = elements[control];
       el.firstChild ? (el.firstChild.data = text) : el.append(text);
     },
-    visible(control, visible) { elements[control].hidden = !visible; },
-    tabStop(control, stop) { elements[control].tabIndex = stop ? 0 : -1; },
-    focus(control) { elements[control].focus({ preventScroll: true }); },
+    visible(control, visible) {
+      elements[control].hidden = !visible;
+    },
+    tabStop(control, stop) {
+      elements[control].tabIndex = stop ? 0 : -1;
+    },
+    focus(control) {
+      elements[control].focus({ preventScroll: true });
+    },
     accessible(control, description, text) {
       const el = elements[control];
       // A named panel is read as one thing: the whole equation.
@@ -128,7 +138,11 @@
     form = JSON.parse(document.getElementById('form-description').textContent);
     pieces = piecesOnPanels();
     formEl.style.background = colour(form.background);
-    const faces = ['Ravelto Gothic'].concat(form.faces).map((f) => '"' + f + '"').join(', ') + ', monospace';
+    const faces =
+      ['Ravelto Gothic']
+        .concat(form.faces)
+        .map((f) => '"' + f + '"')
+        .join(', ') + ', monospace';
     // Created bottom first, so that each later control lies over the earlier ones.
     for (const c of form.controls) {
       let el;
@@ -166,7 +180,8 @@
           el.tabIndex = c.tab ? 0 : -1;
           listenToBoard(el);
           break;
-        default: {  // buttons
+        default: {
+          // buttons
           el = document.createElement('button');
           el.type = 'button';
           if (c.kind === 'pictureButton') {
@@ -194,7 +209,8 @@
         el.style.fontWeight = c.bold ? 'bold' : 'normal';
       }
       // A label's accessible name stays its caption; other controls have one of their own.
-      if (c.accessibleName && c.kind !== 'picture' && c.kind !== 'line') el.setAttribute('aria-label', c.accessibleName);
+      if (c.accessibleName && c.kind !== 'picture' && c.kind !== 'line')
+        el.setAttribute('aria-label', c.accessibleName);
       if (c.description) el.setAttribute('aria-description', c.description);
       el.hidden = !c.visible;
       elements[c.id] = el;
@@ -204,12 +220,14 @@
     // No context menu, from a right click or a long press, anywhere on the form.
     formEl.addEventListener('contextmenu', (e) => e.preventDefault());
     // No autoscroll or paste from the middle button.
-    formEl.addEventListener('mousedown', (e) => { if (e.button === 1) e.preventDefault(); });
+    formEl.addEventListener('mousedown', (e) => {
+      if (e.button === 1) e.preventDefault();
+    });
   }
 
   // Each press of any mouse button on the board, and each touch, is one MouseDown.
   function listenToBoard(el) {
-    const bits = [1, 4, 2];  // DOM button 0, 1, 2 -> its bit in `buttons`
+    const bits = [1, 4, 2]; // DOM button 0, 1, 2 -> its bit in `buttons`
     const press = (e) => {
       const r = el.getBoundingClientRect();
       const x = e.clientX - r.left;
@@ -219,27 +237,42 @@
       announcing(() => module._ravelto_mouse_down(e.button, shift, x / scale, y / scale));
     };
     el.addEventListener('pointerdown', (e) => {
-      e.preventDefault();  // no compatibility mouse events, no selection, no scrolling
+      e.preventDefault(); // no compatibility mouse events, no selection, no scrolling
       el.focus({ preventScroll: true });
       press(e);
     });
     // A further button pressed while another is held comes as a move.
     el.addEventListener('pointermove', (e) => {
-      if (e.button >= 0 && e.button < 3 && (e.buttons & bits[e.button])) press(e);
+      if (e.button >= 0 && e.button < 3 && e.buttons & bits[e.button]) press(e);
     });
     // The board's keys, for learners without a pointer: each is one action of the module.
     el.addEventListener('keydown', (e) => {
       const key = BOARD_KEYS[e.key];
       if (key === undefined || e.ctrlKey || e.altKey || e.metaKey) return;
-      e.preventDefault();  // no scrolling, no click from Space
+      e.preventDefault(); // no scrolling, no click from Space
       announcing(() => module._ravelto_key(key));
     });
-    el.addEventListener('focus', () => { module._ravelto_board_focus(1); showRing(); });
-    el.addEventListener('blur', () => { module._ravelto_board_focus(0); showRing(); });
+    el.addEventListener('focus', () => {
+      module._ravelto_board_focus(1);
+      showRing();
+    });
+    el.addEventListener('blur', () => {
+      module._ravelto_board_focus(0);
+      showRing();
+    });
   }
 
   // Keys the focused board takes, by their number in the module.
-  const BOARD_KEYS = { ArrowLeft: 0, ArrowRight: 1, ArrowUp: 2, ArrowDown: 3, Home: 4, ' ': 5, Spacebar: 5, Enter: 5 };
+  const BOARD_KEYS = {
+    ArrowLeft: 0,
+    ArrowRight: 1,
+    ArrowUp: 2,
+    ArrowDown: 3,
+    Home: 4,
+    ' ': 5,
+    Spacebar: 5,
+    Enter: 5,
+  };
 
   // The keyboard cursor's ring, over the board and under the answer buttons.
   // It shows only while the board has the focus and the keyboard is in use.
@@ -248,11 +281,30 @@
   ring.setAttribute('aria-hidden', 'true');
   ring.hidden = true;
   let keyboardInUse = false;
-  document.addEventListener('keydown', () => { if (!keyboardInUse) { keyboardInUse = true; showRing(); } }, true);
-  document.addEventListener('pointerdown', () => { if (keyboardInUse) { keyboardInUse = false; showRing(); } }, true);
+  document.addEventListener(
+    'keydown',
+    () => {
+      if (!keyboardInUse) {
+        keyboardInUse = true;
+        showRing();
+      }
+    },
+    true,
+  );
+  document.addEventListener(
+    'pointerdown',
+    () => {
+      if (keyboardInUse) {
+        keyboardInUse = false;
+        showRing();
+      }
+    },
+    true,
+  );
 
   function showRing() {
-    const at = started && keyboardInUse && document.activeElement === canvas ? module._ravelto_cursor_ring(ratio) : 0;
+    const at =
+      started && keyboardInUse && document.activeElement === canvas ? module._ravelto_cursor_ring(ratio) : 0;
     ring.hidden = !at;
     if (!at) return;
     const dpr = window.devicePixelRatio || 1;
@@ -276,7 +328,8 @@
   // Labels that lie on a panel (the pieces of the equation on their panel): the
   // panel's name speaks for them all, in the order a learner reads it.
   function piecesOnPanels() {
-    const inside = (a, b) => a[0] >= b[0] && a[1] >= b[1] && a[0] + a[2] <= b[0] + b[2] && a[1] + a[3] <= b[1] + b[3];
+    const inside = (a, b) =>
+      a[0] >= b[0] && a[1] >= b[1] && a[0] + a[2] <= b[0] + b[2] && a[1] + a[3] <= b[1] + b[3];
     const labels = form.controls.filter((c) => c.kind === 'label');
     const pieces = new Set();
     labels.forEach((panel, i) => {
@@ -349,7 +402,12 @@
         // Centred, on whole device pixels: half the slack, rounded down.
         const at = Math.floor(((css(x + w) - css(x) - side) * dpr) / 2) / dpr;
         for (const picture of el.children) {
-          Object.assign(picture.style, { width: side + 'px', height: side + 'px', left: at + 'px', top: at + 'px' });
+          Object.assign(picture.style, {
+            width: side + 'px',
+            height: side + 'px',
+            left: at + 'px',
+            top: at + 'px',
+          });
         }
         show(el.firstChild, answerUrl(c.picture, k));
       }
@@ -426,17 +484,20 @@
     formEl.classList.add('ready');
     // The board's painting and the pictures at the screen's own resolution come
     // a frame after the form: the drawn pictures stand in for that frame.
-    requestAnimationFrame(() => setTimeout(() => {
-      const queued = boardQueue;
-      boardQueue = null;
-      queued.forEach((paint) => paint());
-      paintPictures();
-      formEl.classList.add('painted');
-    }));
-    window.ravelto = { module, layout };  // for the page's tests
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        const queued = boardQueue;
+        boardQueue = null;
+        queued.forEach((paint) => paint());
+        paintPictures();
+        formEl.classList.add('painted');
+      }),
+    );
+    window.ravelto = { module, layout }; // for the page's tests
   }
 
-  if (typeof Ravelto !== 'function') {  // the module's script was stopped
+  if (typeof Ravelto !== 'function') {
+    // the module's script was stopped
     blocked(true);
     return;
   }
@@ -466,7 +527,7 @@
   // security header that allows this script but not those), or `known` is;
   // if so, the page shows the message for a page whose scripts do not run.
   function blocked(known) {
-    const unstyled = getComputedStyle(formEl).visibility !== 'hidden';  // the style hides the form until it is ready
+    const unstyled = getComputedStyle(formEl).visibility !== 'hidden'; // the style hides the form until it is ready
     if (!known && page && !unstyled) return false;
     formEl.hidden = true;
     document.getElementById('message-blocked').hidden = false;
@@ -478,10 +539,15 @@
   // name): resolves to the server's answer, or rejects
   // with what went wrong (refused by the server, or the network failed).
   function fetchResponse(file, address = file) {
-    return fetch(address, { credentials: 'same-origin' }).then((response) => {
-      if (!response.ok) throw { file, why: 'refused', status: response.status };
-      return response;
-    }, () => { throw { file, why: 'network' }; });
+    return fetch(address, { credentials: 'same-origin' }).then(
+      (response) => {
+        if (!response.ok) throw { file, why: 'refused', status: response.status };
+        return response;
+      },
+      () => {
+        throw { file, why: 'network' };
+      },
+    );
   }
 
   const typeOf = (response) => (response.headers.get('Content-Type') || '').split(';')[0];
@@ -501,7 +567,8 @@
       if (error && error.file) throw error;
       // Bytes cut short fail to compile; a connection lost on the way is a TypeError.
       const compiled = error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError;
-      const forbidden = wasmForbidden || /Content.Security.Policy|CSP|unsafe-eval/i.test(String(error && error.message));
+      const forbidden =
+        wasmForbidden || /Content.Security.Policy|CSP|unsafe-eval/i.test(String(error && error.message));
       throw { file, why: forbidden ? 'forbidden' : compiled ? 'broken' : 'network' };
     };
     // A server that answers with a page of its own (a login, a "not found" page sent as found).
@@ -514,14 +581,28 @@
       .then((response) => {
         const type = typeOf(response);
         if (type === 'application/wasm' && WebAssembly.instantiateStreaming) {
-          const copy = response.clone();  // to tell, should it not compile, what came instead
+          const copy = response.clone(); // to tell, should it not compile, what came instead
           return WebAssembly.instantiateStreaming(response, imports).catch((error) =>
-            copy.arrayBuffer().then((bytes) => notWasm(bytes, type), () => {}).then(() => { throw error; }));
+            copy
+              .arrayBuffer()
+              .then(
+                (bytes) => notWasm(bytes, type),
+                () => {},
+              )
+              .then(() => {
+                throw error;
+              }),
+          );
         }
-        return response.arrayBuffer().then((bytes) => {
-          notWasm(bytes, type);
-          return WebAssembly.instantiate(bytes, imports);
-        }, () => { throw { file, why: 'network' }; });
+        return response.arrayBuffer().then(
+          (bytes) => {
+            notWasm(bytes, type);
+            return WebAssembly.instantiate(bytes, imports);
+          },
+          () => {
+            throw { file, why: 'network' };
+          },
+        );
       })
       .catch(failed)
       .then((result) => receive(result.instance, result.module), moduleFailed);
@@ -531,39 +612,54 @@
   // The font: loaded, or what went wrong with it.
   function loadFont() {
     if (!document.fonts) return Promise.resolve();
-    return document.fonts.load('16px "Ravelto Gothic"').then(() => {}, () => {}).then(() => {
-      const face = [...document.fonts].find((f) => f.family.replace(/"/g, '') === 'Ravelto Gothic');
-      if (!face || face.status !== 'error') return undefined;
-      const file = page.files.font;
-      if (pictures) throw { file, why: 'broken' };
-      return fetchResponse(file).then((response) => {
-        const type = typeOf(response);
-        throw { file, why: /html/.test(type) ? 'other' : 'broken', type };
+    return document.fonts
+      .load('16px "Ravelto Gothic"')
+      .then(
+        () => {},
+        () => {},
+      )
+      .then(() => {
+        const face = [...document.fonts].find((f) => f.family.replace(/"/g, '') === 'Ravelto Gothic');
+        if (!face || face.status !== 'error') return undefined;
+        const file = page.files.font;
+        if (pictures) throw { file, why: 'broken' };
+        return fetchResponse(file).then((response) => {
+          const type = typeOf(response);
+          throw { file, why: /html/.test(type) ? 'other' : 'broken', type };
+        });
       });
-    });
   }
 
   // Says, in the learner's and the teacher's words, what could not be had and
   // what to do; a button to load the page again only where that can help.
   function explain(failures) {
-    const files = (why) => failures.filter((f) => f.why === why).map((f) => f.file).join(' と ');
+    const files = (why) =>
+      failures
+        .filter((f) => f.why === why)
+        .map((f) => f.file)
+        .join(' と ');
     const first = (why) => failures.find((f) => f.why === why);
     const readme = 'Ravelto の README の「On a school web server」';
     const said = [];
     const texts = {
       asFile: () => 'このページはファイルとしては開けません。ravelto.html を開いてください。',
-      refused: () => `サーバーが ${files('refused')} を送りませんでした。先生へ：サイトのフォルダーにある web.config ` +
+      refused: () =>
+        `サーバーが ${files('refused')} を送りませんでした。先生へ：サイトのフォルダーにある web.config ` +
         '（Windows のサーバー IIS 用）と .htaccess（Apache 用）も、ほかのファイルといっしょにそのままサーバーへコピーして' +
         'ください。サーバーに .wasm・.woff2・.webmanifest のファイルの送り方を教える設定です。それでも送られないときは、' +
         `サーバーの管理者に ${readme}を見てもらってください。（サーバーの答え：HTTP ${first('refused').status}）`,
-      other: () => `サーバーが ${files('other')} の代わりに別のもの（${first('other').type || '種類なし'}）を送りました。` +
+      other: () =>
+        `サーバーが ${files('other')} の代わりに別のもの（${first('other').type || '種類なし'}）を送りました。` +
         '先生へ：サイトのフォルダーをそのままコピーしたか、サーバーがこのアドレスをほかのページ（ログインなど）へ回して' +
         'いないかを確かめてください。',
-      broken: () => `${files('broken')} が壊れています。先生へ：サイトのフォルダー（build-web/site/）を、もう一度` +
+      broken: () =>
+        `${files('broken')} が壊れています。先生へ：サイトのフォルダー（build-web/site/）を、もう一度` +
         'そのままサーバーへコピーしてください。',
-      forbidden: () => 'サーバーが送るセキュリティのヘッダー（Content-Security-Policy）が WebAssembly を止めています。' +
+      forbidden: () =>
+        'サーバーが送るセキュリティのヘッダー（Content-Security-Policy）が WebAssembly を止めています。' +
         `先生へ：サーバーの管理者に、このフォルダーの script-src に 'wasm-unsafe-eval' を加えてもらってください（${readme}）。`,
-      network: () => `${files('network')} を受け取れませんでした。ネットワークを確かめて、ページを読み込み直してください。`,
+      network: () =>
+        `${files('network')} を受け取れませんでした。ネットワークを確かめて、ページを読み込み直してください。`,
       abort: () => 'Ravelto が止まりました（プログラムの中のエラー）。ページを読み込み直してください。',
     };
     for (const why of Object.keys(texts)) if (first(why)) said.push(texts[why]());
@@ -596,7 +692,13 @@
     const hadController = !!workers.controller;
     let acted = false;
     for (const type of ['pointerdown', 'keydown']) {
-      document.addEventListener(type, () => { acted = true; }, { capture: true, once: true });
+      document.addEventListener(
+        type,
+        () => {
+          acted = true;
+        },
+        { capture: true, once: true },
+      );
     }
     const takeOver = (worker) => {
       if (worker && !acted && workers.controller) worker.postMessage('take-over');
@@ -605,15 +707,19 @@
       if (hadController && !acted) location.reload();
     });
     // After the page has loaded, so that keeping the site does not slow its first frame.
-    const register = () => workers.register('sw.js').then((registration) => {
-      takeOver(registration.waiting);
-      registration.addEventListener('updatefound', () => {
-        const worker = registration.installing;
-        worker.addEventListener('statechange', () => {
-          if (worker.state === 'installed') takeOver(worker);
-        });
-      });
-    }).catch(() => {});
+    const register = () =>
+      workers
+        .register('sw.js')
+        .then((registration) => {
+          takeOver(registration.waiting);
+          registration.addEventListener('updatefound', () => {
+            const worker = registration.installing;
+            worker.addEventListener('statechange', () => {
+              if (worker.state === 'installed') takeOver(worker);
+            });
+          });
+        })
+        .catch(() => {});
     if (document.readyState === 'complete') register();
     else window.addEventListener('load', register);
   }

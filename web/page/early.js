@@ -7,11 +7,11 @@
 // shows again once the page has been read.
 (function () {
   'use strict';
-  const FORM = __FORM_SIZE__;  // the form's width and height in form pixels
-  const ANSWERS = __ANSWERS__;  // the answer pictures to ask for now (none where they are inlined)
+  const FORM = __FORM_SIZE__; // the form's width and height in form pixels
+  const ANSWERS = __ANSWERS__; // the answer pictures to ask for now (none where they are inlined)
 
   const page = {
-    files: __FILES__,  // the module's WebAssembly and the font, by their names in the site
+    files: __FILES__, // the module's WebAssembly and the font, by their names in the site
 
     // CSS pixels per form pixel: the whole form, as large as the viewport
     // holds it, up or down (a portrait phone shows it below its own size).
@@ -19,7 +19,7 @@
     fit() {
       const root = document.documentElement;
       const scale = Math.min(root.clientWidth / FORM[0], root.clientHeight / FORM[1]);
-      return scale > 0 ? scale : 1;  // a viewport with no size yet
+      return scale > 0 ? scale : 1; // a viewport with no size yet
     },
     // Which of the drawn answer pictures, 1x or 2x, stands for `k` device
     // pixels per form pixel; it fits exactly where k is 1 or 2.

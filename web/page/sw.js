@@ -16,10 +16,19 @@ const fresh = (f) => new Request(f, { cache: 'no-cache' });
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
-    caches.open(CACHE)
-      .then((cache) => cache.addAll(REQUIRED.map(fresh))
-        .then(() => Promise.all(OPTIONAL.map((f) => cache.add(fresh(f)).catch(() => {})))))
-      .catch((error) => caches.delete(CACHE).then(() => { throw error; })));
+    caches
+      .open(CACHE)
+      .then((cache) =>
+        cache
+          .addAll(REQUIRED.map(fresh))
+          .then(() => Promise.all(OPTIONAL.map((f) => cache.add(fresh(f)).catch(() => {})))),
+      )
+      .catch((error) =>
+        caches.delete(CACHE).then(() => {
+          throw error;
+        }),
+      ),
+  );
 });
 
 self.addEventListener('message', (event) => {
@@ -28,9 +37,13 @@ self.addEventListener('message', (event) => {
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(
-    caches.keys()
-      .then((keys) => Promise.all(keys.filter((k) => k.startsWith('ravelto-') && k !== CACHE).map((k) => caches.delete(k))))
-      .then(() => self.clients.claim()));
+    caches
+      .keys()
+      .then((keys) =>
+        Promise.all(keys.filter((k) => k.startsWith('ravelto-') && k !== CACHE).map((k) => caches.delete(k))),
+      )
+      .then(() => self.clients.claim()),
+  );
 });
 
 self.addEventListener('fetch', (event) => {
@@ -44,5 +57,7 @@ self.addEventListener('fetch', (event) => {
           return cache.match('./').then((page) => page || fetch(request));
         }
         return fetch(request);
-      })));
+      }),
+    ),
+  );
 });
