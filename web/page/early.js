@@ -11,6 +11,9 @@
   const ANSWERS = __ANSWERS__; // the answer pictures to ask for now (none where they are inlined)
 
   const page = {
+    // Whether this is the one-file page, which carries its module, font and pictures itself.
+    oneFile: __ONE_FILE__,
+
     files: __FILES__, // the module's WebAssembly and the font, by their names in the site
 
     // CSS pixels per form pixel: the whole form, as large as the viewport

@@ -30,6 +30,10 @@ LICENCE_FILE = "LICENSE-font.txt"
 MANIFEST_FILE = "manifest.webmanifest"
 # What a server that does not know them must be told: the types of the site's files.
 TYPES = {".wasm": "application/wasm", ".woff2": "font/woff2", ".webmanifest": "application/manifest+json"}
+# The page's script, in the order its parts are joined: each part hangs what it
+# offers on the page's one object, and main.js, last, wires them.
+PAGE_SCRIPTS = ("bridge.js", "form.js", "drawing.js", "input.js", "speech.js", "loading.js", "failures.js",
+                "offline.js", "main.js")
 # Read by the servers, never served: not kept by the service worker.
 SERVER_FILES = ("web.config", ".htaccess")
 
@@ -91,10 +95,11 @@ def licence_text(copyright_file):
     return head + "\n".join(out).strip() + "\n"
 
 
-def early(page, form, answers, module_address):
+def early(page, form, answers, module_address, one_file):
     """The page's first script (early.js), with the form's size, the answer
-    pictures it asks for at once and the names of the files the page loads."""
-    code = (page / "early.js").read_text(encoding="utf-8")
+    pictures it asks for at once, the names of the files the page loads and
+    whether it is the one-file page."""
+    code = (page / "early.js").read_text(encoding="utf-8").replace("__ONE_FILE__", json.dumps(one_file))
     files = {"module": MODULE_FILE, "moduleAddress": module_address, "font": FONT_FILE}
     return script(code.replace("__FORM_SIZE__", json.dumps([form["width"], form["height"]]))
                   .replace("__ANSWERS__", json.dumps(answers))
@@ -290,7 +295,7 @@ def main():
     module_address = versioned(site, MODULE_FILE)
     font_address = versioned(site, FONT_FILE)
     site_style = style.replace(f'url("{FONT_FILE}")', f'url("{font_address}")')
-    app = (page / "app.js").read_text(encoding="utf-8")
+    app = "\n".join((page / name).read_text(encoding="utf-8") for name in PAGE_SCRIPTS)
     html = (page / "index.html").read_text(encoding="utf-8")
     site_html = (html
                  .replace("<!--manifest-->", '<link rel="manifest" href="manifest.webmanifest">\n'
@@ -301,7 +306,7 @@ def main():
                           f'<link rel="preload" href="{font_address}" as="font" type="font/woff2" crossorigin>\n'
                           f'<link rel="preload" href="{module_address}" as="fetch" type="application/wasm" crossorigin>\n'
                           + "".join(f'<link rel="preload" href="pictures/{name}.svg" as="image">\n' for name in banners)
-                          + early(page, form, answers, module_address))
+                          + early(page, form, answers, module_address, one_file=False))
                  .replace("<!--scripts-->", "\n".join([
                      description(form), script(module.read_text(encoding="utf-8")), script(app)])))
     site_html, site_policy = with_policy(site_html, single=False)
@@ -336,7 +341,7 @@ def main():
     single_html = (html
                    .replace("<!--manifest-->", '<link rel="icon" href="' + pictures["icon"] + '">')
                    .replace("<!--style-->", "<style>\n" + single_style + "</style>")
-                   .replace("<!--early-->", early(page, form, [], MODULE_FILE))
+                   .replace("<!--early-->", early(page, form, [], MODULE_FILE, one_file=True))
                    .replace("<!--scripts-->", "\n".join([
                        description(form),
                        script("window.RAVELTO_PICTURES = " + json.dumps(pictures) + ";"),

@@ -1,0 +1,44 @@
+// The module bridge: the only place that names the module's exports and the
+// callbacks it makes. Every rule of the quiz is in the module; the page hands it
+// the learner's input here and carries out what it asks of the form and the board.
+(function (page) {
+  'use strict';
+
+  // What the module asks of the controls, the board and the answer pictures.
+  page.callbacks = (form, drawing) => ({
+    caption: form.caption,
+    visible: form.visible,
+    tabStop: form.tabStop,
+    focus: form.focus,
+    accessible: form.accessible,
+    reset: drawing.reset,
+    fill: drawing.fill,
+    fillRect: drawing.fillRect,
+    strokeLine: drawing.strokeLine,
+    ellipse: drawing.ellipse,
+    pictureFill: drawing.pictureFill,
+  });
+
+  // The quiz's entry points on a loaded module.
+  page.quiz = (module) => ({
+    // Start-up, the board at `ratio` device pixels per form pixel.
+    start: (ratio) => module._ravelto_start(ratio),
+    setRatio: (ratio) => module._ravelto_set_ratio(ratio),
+    click: (control) => module._ravelto_click(control),
+    // A press of DOM mouse button `button` at (x, y) form pixels from the board's top left.
+    mouseDown: (button, shift, x, y) => module._ravelto_mouse_down(button, shift, x, y),
+    key: (key) => module._ravelto_key(key),
+    boardFocus: (focused) => module._ravelto_board_focus(focused ? 1 : 0),
+    // The cursor's ring: four bars of x, y, width, height in device pixels, or null.
+    cursorRing(ratio) {
+      const at = module._ravelto_cursor_ring(ratio);
+      return at ? new Int32Array(module.HEAPU8.buffer, at, 16) : null;
+    },
+    answerPicture: (control, side) => module._ravelto_answer_picture(control, side),
+    // The answer pictures' ground, `size` device pixels square, as RGBA.
+    groundTile(size) {
+      const at = module._ravelto_ground_tile(size);
+      return new Uint8ClampedArray(module.HEAPU8.buffer, at, size * size * 4);
+    },
+  });
+})((window.RaveltoPage = window.RaveltoPage || {}));

@@ -1,0 +1,218 @@
+// The form: builds the controls from the form's description (written into the
+// page when the site is built, from the same table as the desktop window's),
+// carries out what the quiz asks of them (captions, visibility, focus,
+// accessible texts) and lays them out on whole device pixels at the scale that
+// fits the viewport.
+(function (page) {
+  'use strict';
+
+  const colour = (packed) => '#' + packed.toString(16).padStart(6, '0');
+  page.colour = colour;
+
+  // The pictures inlined in the one-file page, by name; null on the site.
+  const inlined = window.RAVELTO_PICTURES || null;
+
+  // The banners are drawn as vector pictures: sharp at any scale.
+  const pictureUrl = (name) => (inlined ? inlined[name] : 'pictures/' + name + '.svg');
+
+  // The answer pictures are drawn at 1x and 2x (page.drawnScale says which stands for a ratio).
+  function answerUrl(name, k) {
+    const key = page.drawnName(name, k);
+    return inlined ? inlined[key] : 'pictures/' + key + '.png';
+  }
+
+  // Asks for a picture only when its address changes, not on every resize.
+  function show(img, url) {
+    if (img.getAttribute('src') !== url) img.src = url;
+  }
+
+  // The form in `root`. `hooks.click(id)` takes a push button's completed
+  // click; `hooks.board(canvas)` makes the board ready for input and returns
+  // what lies right over it; `hooks.ratio(k)` hears of a new device-pixel ratio
+  // and `hooks.laidOut()` of each layout.
+  page.form = function (root, hooks) {
+    const form = {
+      description: null, // the form's description, from the page
+      elements: [], // by control number
+      canvas: null,
+      scale: 0, // CSS pixels per form pixel
+      ratio: 0, // device pixels per form pixel
+    };
+
+    // Builds every control, bottom first, so that each later control lies over the earlier ones.
+    form.build = () => {
+      const description = (form.description = JSON.parse(
+        document.getElementById('form-description').textContent,
+      ));
+      const faces =
+        ['Ravelto Gothic']
+          .concat(description.faces)
+          .map((f) => '"' + f + '"')
+          .join(', ') + ', monospace';
+      root.style.background = colour(description.background);
+      for (const c of description.controls) {
+        const el = create(c, description, hooks);
+        el.dataset.name = c.name;
+        if (c.font) {
+          el.style.fontFamily = faces;
+          el.style.fontWeight = c.bold ? 'bold' : 'normal';
+        }
+        // A label's accessible name stays its caption; other controls have one of their own.
+        if (c.accessibleName && c.kind !== 'picture' && c.kind !== 'line') {
+          el.setAttribute('aria-label', c.accessibleName);
+        }
+        if (c.description) el.setAttribute('aria-description', c.description);
+        el.hidden = !c.visible;
+        form.elements[c.id] = el;
+        root.append(el);
+        if (c.kind === 'board') {
+          form.canvas = el;
+          root.append(...hooks.board(el));
+        }
+      }
+      // No context menu, from a right click or a long press, anywhere on the form.
+      root.addEventListener('contextmenu', (e) => e.preventDefault());
+      // No autoscroll or paste from the middle button.
+      root.addEventListener('mousedown', (e) => {
+        if (e.button === 1) e.preventDefault();
+      });
+    };
+
+    // What the quiz asks of the controls.
+    form.caption = (control, text) => {
+      const el = form.elements[control];
+      el.firstChild ? (el.firstChild.data = text) : el.append(text);
+    };
+    form.visible = (control, visible) => {
+      form.elements[control].hidden = !visible;
+    };
+    form.tabStop = (control, stop) => {
+      form.elements[control].tabIndex = stop ? 0 : -1;
+    };
+    form.focus = (control) => {
+      form.elements[control].focus({ preventScroll: true });
+    };
+    form.accessible = (control, isDescription, text) => {
+      const el = form.elements[control];
+      // A named panel is read as one thing: the whole equation.
+      if (!isDescription && !el.hasAttribute('role') && el.localName === 'div') el.setAttribute('role', 'img');
+      el.setAttribute(isDescription ? 'aria-description' : 'aria-label', text);
+    };
+
+    form.layout = () => layout(root, form, hooks);
+    return form;
+  };
+
+  function create(c, description, hooks) {
+    switch (c.kind) {
+      case 'picture': {
+        const img = document.createElement('img');
+        img.alt = c.accessibleName;
+        img.draggable = false;
+        img.src = pictureUrl(c.picture);
+        if (c.id !== description.heading) return img;
+        // The title banner is the page's heading.
+        const heading = document.createElement('h1');
+        heading.append(img);
+        return heading;
+      }
+      case 'label': {
+        const el = document.createElement('div');
+        el.className = c.centre ? 'label centre' : 'label';
+        el.style.background = colour(c.back);
+        el.style.color = colour(description.text);
+        if (c.caption) el.append(c.caption);
+        return el;
+      }
+      case 'line': {
+        // A drawn bar: the panel already speaks the whole equation.
+        const el = document.createElement('div');
+        el.style.background = colour(c.back);
+        el.setAttribute('aria-hidden', 'true');
+        return el;
+      }
+      case 'board': {
+        const el = document.createElement('canvas');
+        el.tabIndex = c.tab ? 0 : -1;
+        return el;
+      }
+      default: {
+        // push buttons
+        const el = document.createElement('button');
+        el.type = 'button';
+        if (c.kind === 'pictureButton') {
+          el.className = 'answer';
+          // The answer picture: drawn at 1x and 2x, and drawn by the module
+          // at the screen's resolution where it needs another.
+          const img = document.createElement('img');
+          img.alt = '';
+          img.draggable = false;
+          const drawn = document.createElement('canvas');
+          drawn.setAttribute('aria-hidden', 'true');
+          drawn.width = drawn.height = 0;
+          drawn.hidden = true;
+          el.append(img, drawn);
+        } else {
+          el.append(c.caption);
+        }
+        el.addEventListener('click', () => hooks.click(c.id));
+        return el;
+      }
+    }
+  }
+
+  // Places every control on whole device pixels at the scale that fits the viewport, up or down.
+  function layout(root, form, hooks) {
+    const dpr = window.devicePixelRatio || 1;
+    const html = document.documentElement;
+    // Measured with the form out of the way: an old, larger form would make scroll bars take room.
+    root.style.width = root.style.height = '0px';
+    const scale = (form.scale = page.fit());
+    const k = scale * dpr;
+    const css = (v) => Math.round(v * k) / dpr;
+    const width = css(form.description.width);
+    const height = css(form.description.height);
+    const place = (v) => Math.max(0, Math.round(v * dpr)) / dpr;
+    Object.assign(root.style, {
+      left: place((html.clientWidth - width) / 2) + 'px',
+      top: place((html.clientHeight - height) / 2) + 'px',
+      width: width + 'px',
+      height: height + 'px',
+    });
+    for (const c of form.description.controls) {
+      const el = form.elements[c.id];
+      const [x, y, w, h] = c.rect;
+      Object.assign(el.style, {
+        left: css(x) + 'px',
+        top: css(y) + 'px',
+        width: css(x + w) - css(x) + 'px',
+        height: css(y + h) - css(y) + 'px',
+      });
+      // The board's box is exactly its picture, round(side · k) device pixels, so it is never resampled.
+      if (c.kind === 'board') {
+        el.style.width = Math.round(w * k) / dpr + 'px';
+        el.style.height = Math.round(h * k) / dpr + 'px';
+      }
+      if (c.font) el.style.fontSize = c.font * scale + 'px';
+      if (c.kind === 'pictureButton') {
+        const side = css(c.pictureSize);
+        // Centred, on whole device pixels: half the slack, rounded down.
+        const at = Math.floor(((css(x + w) - css(x) - side) * dpr) / 2) / dpr;
+        for (const picture of el.children) {
+          Object.assign(picture.style, {
+            width: side + 'px',
+            height: side + 'px',
+            left: at + 'px',
+            top: at + 'px',
+          });
+        }
+        show(el.firstChild, answerUrl(c.picture, k));
+      }
+    }
+    if (k !== form.ratio) {
+      form.ratio = k;
+      hooks.ratio(k);
+    }
+    hooks.laidOut();
+  }
+})((window.RaveltoPage = window.RaveltoPage || {}));

@@ -1,0 +1,87 @@
+// The page's main: wires the form, the drawing, the board's input and speech
+// to the module, loads the module and the font, and keeps the site for use
+// offline. Each part is in a file of its own; every rule of the quiz is in the module.
+(function (page) {
+  'use strict';
+
+  const root = document.getElementById('form');
+
+  // This script runs: the message for a page whose scripts do not is not for
+  // this one, unless the page's other parts were stopped.
+  document.getElementById('message-blocked').hidden = true;
+  if (page.othersStopped(root)) return page.showStopped();
+  if (location.protocol === 'file:' && !page.oneFile) return page.explain([{ why: 'asFile' }]);
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    return page.fail('message-nowasm');
+  }
+  // The face is wanted before any label exists: ask for it now, and show the
+  // form once it is here, so no text is ever shown in a stand-in face.
+  const fontReady = page.loadFont();
+  if (typeof Ravelto !== 'function') return page.showStopped(); // the module's script was stopped
+
+  let quiz = null; // once started
+  const form = page.form(root, {
+    click: (id) => act(() => quiz.click(id)),
+    board: (canvas) => input.listen(canvas),
+    ratio(k) {
+      if (!quiz) return;
+      quiz.setRatio(k);
+      if (!drawing.held) drawing.paintPictures(quiz);
+    },
+    laidOut: () => input.showRing(),
+  });
+  const input = page.boardInput(form, () => quiz, act);
+  const speak = page.speech(form, document.getElementById('announce'));
+  const offline = page.keepForOffline();
+  // One of the learner's actions: it reaches the quiz, and what it changed is said.
+  function act(action) {
+    offline.acted();
+    speak(action);
+    input.showRing();
+  }
+  const drawing = page.drawing(form);
+  const loaded = page.loadModule(page.callbacks(form, drawing), () => page.explain([{ why: 'abort' }]));
+
+  // The form is built and laid out while the module and the face are still on
+  // their way; it is shown once the module has posed the first question.
+  const prepared = new Promise((resolve) => {
+    form.build();
+    form.layout();
+    window.addEventListener('resize', form.layout);
+    watchRatio();
+    resolve();
+  });
+  Promise.allSettled([loaded, fontReady, prepared]).then((results) => {
+    const failures = results.filter((r) => r.status === 'rejected').map((r) => r.reason);
+    if (failures.length) page.explain(failures);
+    else start(results[0].value);
+  });
+
+  function start(module) {
+    drawing.hold();
+    quiz = page.quiz(module);
+    quiz.start(form.ratio);
+    root.classList.add('ready');
+    // The board's painting and the pictures at the screen's own resolution come
+    // a frame after the form: the drawn pictures stand in for that frame.
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        drawing.release();
+        drawing.paintPictures(quiz);
+        root.classList.add('painted');
+      }),
+    );
+    window.ravelto = { module, layout: form.layout }; // for the page's tests
+  }
+
+  // Lays out anew when the screen's pixel ratio changes (zoom, another screen).
+  function watchRatio() {
+    const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    const changed = () => {
+      query.removeEventListener('change', changed);
+      form.layout();
+      watchRatio();
+    };
+    query.addEventListener('change', changed);
+  }
+})((window.RaveltoPage = window.RaveltoPage || {}));
