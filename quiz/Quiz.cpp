@@ -308,7 +308,8 @@ void Quiz::Picture1_KeyDown(BoardKey key)
     case BoardKey::Right: ++to.X; break;
     case BoardKey::Up: --to.Y; break;
     case BoardKey::Down: ++to.Y; break;
-    default: to = {}; break;  // Home
+    case BoardKey::Home: to = {}; break;
+    case BoardKey::Press: break;
     }
     const auto inside = [](int v) { return v >= BoardUnits::kLatticeMin && v <= BoardUnits::kLatticeMax; };
     if (to == cursor_ || !inside(to.X) || !inside(to.Y)) return;  // at the edge: nothing changes

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../board/BoardUnits.h"
+#include "BoardKeys.h"
 #include "Control.h"
 #include "QuizState.h"
 
@@ -12,10 +13,6 @@ class RandomSource;
 
 // Mouse buttons as the board reports them; any of them marks.
 enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
-
-// Keys the focused board takes, for learners without a pointer: the arrows
-// (in the learner's sense, up is +y), Home, and Space or Enter as a press.
-enum class BoardKey { Left, Right, Up, Down, Home, Press };
 
 // The quiz: its state and the handlers of the window's events. It knows the
 // window only through FormControls and draws only through the board canvas.
@@ -61,8 +58,12 @@ public:
     const QuizState& State() const { return state_; }
     // The lattice cursor, in board units; the origin at each new question.
     LatticePoint Cursor() const { return cursor_; }
+    // The learner's last input anywhere was a key (true) or a pointer press (false).
+    void InputSeen(bool fromKeyboard) { keyboardInUse_ = fromKeyboard; }
     // True while the board has the focus and is uncovered: the cursor can be shown.
     bool CursorShown() const;
+    // True while the cursor can be shown and the keyboard is in use: its ring shows.
+    bool RingShown() const { return keyboardInUse_ && CursorShown(); }
 
 private:
     // floor(m * r) + b for a fresh draw r.
@@ -78,6 +79,7 @@ private:
     std::string boardDescription_;  // as last told
     LatticePoint cursor_;
     bool boardFocused_ = false;
+    bool keyboardInUse_ = false;
     FormControls& form_;
     RandomSource& random_;
 };

@@ -12,6 +12,7 @@
 #include "board/CursorRing.h"
 #include "pictures/AnswerPicture.h"
 #include "form/FormDescription.h"
+#include "quiz/BoardKeys.h"
 #include "quiz/ClockRandomSource.h"
 #include "quiz/Quiz.h"
 
@@ -63,13 +64,20 @@ EMSCRIPTEN_KEEPALIVE void ravelto_mouse_down(int domButton, int shift, double x,
     app->quiz.Picture1_MouseDown(button, shift, static_cast<float>(units.x), static_cast<float>(units.y));
 }
 
-// A key on the focused board, by its number in BoardKey (arrows left, right,
-// up, down, then Home, then Space or Enter as a press).
-EMSCRIPTEN_KEEPALIVE void ravelto_key(int key)
+// A key on the focused board, by its place in the board's key table (the page
+// has the keys' names in the form's description), with Ctrl, Alt or Meta held
+// or not; true when the board took it.
+EMSCRIPTEN_KEEPALIVE bool ravelto_key(int index, int command)
 {
-    if (key < 0 || key > static_cast<int>(BoardKey::Press)) return;
-    app->quiz.Picture1_KeyDown(static_cast<BoardKey>(key));
+    if (index < 0 || index >= static_cast<int>(BoardKeys::kTable.size())) return false;
+    const std::optional<BoardKey> key = BoardKeys::Action(BoardKeys::kTable[index].key, command != 0);
+    if (!key) return false;
+    app->quiz.Picture1_KeyDown(*key);
+    return true;
 }
+
+// The learner's last input anywhere on the page was a key (1) or a pointer press (0).
+EMSCRIPTEN_KEEPALIVE void ravelto_input(int fromKeyboard) { app->quiz.InputSeen(fromKeyboard != 0); }
 
 // The board took (1) or lost (0) the keyboard focus.
 EMSCRIPTEN_KEEPALIVE void ravelto_board_focus(int focused)
@@ -83,11 +91,11 @@ EMSCRIPTEN_KEEPALIVE void ravelto_board_focus(int focused)
 
 // The cursor's ring at `ratio` device pixels per form pixel, as four rectangles
 // of x, y, width, height in device pixels from the board's top left; null when
-// the cursor is not to be shown. The numbers stay until the next call.
+// the ring is not to show. The numbers stay until the next call.
 EMSCRIPTEN_KEEPALIVE const int* ravelto_cursor_ring(double ratio)
 {
     static std::array<int, 16> out;
-    if (!app->quiz.CursorShown()) return nullptr;
+    if (!app->quiz.RingShown()) return nullptr;
     std::size_t i = 0;
     for (const CursorRing::Bar& bar : CursorRing::Bars(app->quiz.Cursor(), ratio)) {
         out[i++] = bar.x;

@@ -7,6 +7,7 @@
 
 #include "board/BoardPixels.h"
 #include "board/CursorRing.h"
+#include "quiz/BoardKeys.h"
 
 namespace {
 
@@ -78,12 +79,13 @@ void BoardWidget::Detach()
     mouseDown_ = {};
     keyDown_ = {};
     focusChanged_ = {};
+    input_ = {};
     cursor_ = {};
 }
 
 std::optional<LatticePoint> BoardWidget::RingAt() const
 {
-    if (!keyboardInUse_ || !hasFocus() || !cursor_) return std::nullopt;
+    if (!hasFocus() || !cursor_) return std::nullopt;
     return cursor_();
 }
 
@@ -104,19 +106,22 @@ void BoardWidget::paintEvent(QPaintEvent*)
 
 void BoardWidget::keyPressEvent(QKeyEvent* event)
 {
-    std::optional<BoardKey> key;
+    // The toolkit's key, named as the board's key table names it.
+    std::string_view name;
     switch (event->key()) {
-    case Qt::Key_Left: key = BoardKey::Left; break;
-    case Qt::Key_Right: key = BoardKey::Right; break;
-    case Qt::Key_Up: key = BoardKey::Up; break;
-    case Qt::Key_Down: key = BoardKey::Down; break;
-    case Qt::Key_Home: key = BoardKey::Home; break;
-    case Qt::Key_Space:
+    case Qt::Key_Left: name = "ArrowLeft"; break;
+    case Qt::Key_Right: name = "ArrowRight"; break;
+    case Qt::Key_Up: name = "ArrowUp"; break;
+    case Qt::Key_Down: name = "ArrowDown"; break;
+    case Qt::Key_Home: name = "Home"; break;
+    case Qt::Key_Space: name = " "; break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: key = BoardKey::Press; break;
+    case Qt::Key_Enter: name = "Enter"; break;
     default: break;
     }
-    if (!key || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const std::optional<BoardKey> key = BoardKeys::Action(name, command);
+    if (!key) {
         QWidget::keyPressEvent(event);
         return;
     }
@@ -140,18 +145,18 @@ void BoardWidget::focusOutEvent(QFocusEvent* event)
 
 bool BoardWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    bool keyboard = keyboardInUse_;
     switch (event->type()) {
-    case QEvent::KeyPress: keyboard = true; break;
+    case QEvent::KeyPress:
+        if (input_) input_(true);
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
-    case QEvent::TabletPress: keyboard = false; break;
-    default: break;
+    case QEvent::TabletPress:
+        if (input_) input_(false);
+        break;
+    default: return QWidget::eventFilter(watched, event);
     }
-    if (keyboard != keyboardInUse_) {
-        keyboardInUse_ = keyboard;
-        if (hasFocus()) update();
-    }
+    if (hasFocus()) update();
     return QWidget::eventFilter(watched, event);
 }
 

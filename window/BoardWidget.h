@@ -20,11 +20,13 @@ public:
     // Called on every press of a mouse button with the button, the shift state and x, y in board units.
     using MouseDownHandler = std::function<void(int button, int shift, float x, float y)>;
 
-    // Called on the board's keys: arrows, Home, Space and Enter.
+    // Called on the board's keys (the board's key table says which).
     using KeyDownHandler = std::function<void(BoardKey key)>;
+    // Called on the learner's every key press (true) and pointer press (false), anywhere.
+    using InputHandler = std::function<void(bool fromKeyboard)>;
     // Called when the board takes (true) or loses (false) the keyboard focus.
     using FocusHandler = std::function<void(bool focused)>;
-    // The lattice point to ring, when the cursor can be shown.
+    // The lattice point to ring, when the ring is to show.
     using CursorSource = std::function<std::optional<LatticePoint>()>;
 
     explicit BoardWidget(QWidget* parent = nullptr);
@@ -32,6 +34,7 @@ public:
     void SetMouseDownHandler(MouseDownHandler handler) { mouseDown_ = std::move(handler); }
     void SetKeyDownHandler(KeyDownHandler handler) { keyDown_ = std::move(handler); }
     void SetFocusHandler(FocusHandler handler) { focusChanged_ = std::move(handler); }
+    void SetInputHandler(InputHandler handler) { input_ = std::move(handler); }
     void SetCursorSource(CursorSource source) { cursor_ = std::move(source); }
     // Drops every handler and the cursor's source: the board calls out no more.
     void Detach();
@@ -55,7 +58,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    // Follows whether the learner's last input anywhere was a key or a pointer.
+    // Tells whether the learner's last input anywhere was a key or a pointer.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -70,6 +73,6 @@ private:
     MouseDownHandler mouseDown_;
     KeyDownHandler keyDown_;
     FocusHandler focusChanged_;
+    InputHandler input_;
     CursorSource cursor_;
-    bool keyboardInUse_ = false;
 };

@@ -120,8 +120,9 @@ QWidget* Form1::BuildControl(const ControlSpec& entry)
                 quiz_.Picture1_LostFocus();
             }
         });
+        picture1_->SetInputHandler([this](bool fromKeyboard) { quiz_.InputSeen(fromKeyboard); });
         picture1_->SetCursorSource([this]() -> std::optional<LatticePoint> {
-            if (!quiz_.CursorShown()) return std::nullopt;
+            if (!quiz_.RingShown()) return std::nullopt;
             return quiz_.Cursor();
         });
         return picture1_;

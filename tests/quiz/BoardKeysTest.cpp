@@ -7,6 +7,7 @@
 
 #include "board/CursorRing.h"
 #include "board/RetainedBoard.h"
+#include "quiz/BoardKeys.h"
 #include "support/QuizFixture.h"
 
 namespace {
@@ -236,6 +237,48 @@ TEST_F(BoardKeys, TheFocusedBoardSpeaksOfItsCursorFirst)
 
 // The ring's four sides: whole device pixels, two form pixels wide, round a mark
 // disc with room to spare, and inside the board even at its edges.
+// The board's one key table: the keys it names, and nothing else, nothing with Ctrl, Alt or Meta.
+struct KeyCase {
+    std::string_view key;
+    bool command;
+    std::optional<BoardKey> action;
+};
+
+class KeyTable : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyTable, NamesWhatEachKeyDoes)
+{
+    EXPECT_EQ(::BoardKeys::Action(GetParam().key, GetParam().command), GetParam().action);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyTable,
+    ::testing::Values(KeyCase{"ArrowLeft", false, BoardKey::Left},
+                      KeyCase{"ArrowRight", false, BoardKey::Right}, KeyCase{"ArrowUp", false, BoardKey::Up},
+                      KeyCase{"ArrowDown", false, BoardKey::Down}, KeyCase{"Home", false, BoardKey::Home},
+                      KeyCase{" ", false, BoardKey::Press}, KeyCase{"Enter", false, BoardKey::Press},
+                      KeyCase{"End", false, std::nullopt}, KeyCase{"a", false, std::nullopt},
+                      KeyCase{"", false, std::nullopt}, KeyCase{"ArrowLeft", true, std::nullopt},
+                      KeyCase{"Enter", true, std::nullopt}));
+
+// The ring shows while the board has the focus, is uncovered, and the keyboard was the last input.
+TEST_F(BoardKeys, TheRingShowsOnlyWhileTheKeyboardIsInUse)
+{
+    StartWith(4, 6, false);
+    form.SetFocus(Control::Command11);
+    quiz.InputSeen(true);
+    EXPECT_FALSE(quiz.RingShown()) << "the board is covered";
+    Click(13);
+    EXPECT_TRUE(quiz.RingShown());
+    quiz.InputSeen(false);
+    EXPECT_TRUE(quiz.CursorShown());
+    EXPECT_FALSE(quiz.RingShown()) << "a pointer was the last input";
+    quiz.InputSeen(true);
+    EXPECT_TRUE(quiz.RingShown());
+    quiz.Picture1_LostFocus();
+    EXPECT_FALSE(quiz.RingShown()) << "the board lost the focus";
+}
+
 TEST(CursorRingBars, SurroundTheDiscOnWholeDevicePixelsInsideTheBoard)
 {
     for (const double ratio : {1.0, 1.25, 1.5, 2.0, 2.4, 3.0, 4.8}) {

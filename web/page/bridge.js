@@ -27,9 +27,12 @@
     click: (control) => module._ravelto_click(control),
     // A press of DOM mouse button `button` at (x, y) form pixels from the board's top left.
     mouseDown: (button, shift, x, y) => module._ravelto_mouse_down(button, shift, x, y),
-    key: (key) => module._ravelto_key(key),
+    // A key on the focused board, by its place in the board's key table; true when the board took it.
+    key: (index, command) => !!module._ravelto_key(index, command ? 1 : 0),
+    // The learner's last input anywhere was a key (true) or a pointer press.
+    inputSeen: (fromKeyboard) => module._ravelto_input(fromKeyboard ? 1 : 0),
     boardFocus: (focused) => module._ravelto_board_focus(focused ? 1 : 0),
-    // The cursor's ring: four bars of x, y, width, height in device pixels, or null.
+    // The cursor's ring: four bars of x, y, width, height in device pixels, or null while it does not show.
     cursorRing(ratio) {
       const at = module._ravelto_cursor_ring(ratio);
       return at ? new Int32Array(module.HEAPU8.buffer, at, 16) : null;

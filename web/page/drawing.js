@@ -20,7 +20,8 @@
         else paint(...args);
       };
     const canvas = () => form.canvas;
-    const ctx = () => context || (context = canvas().getContext('2d', { alpha: false, willReadFrequently: true }));
+    const ctx = () =>
+      context || (context = canvas().getContext('2d', { alpha: false, willReadFrequently: true }));
 
     return {
       // Holds the board's painting back until release().

@@ -95,7 +95,8 @@
     form.accessible = (control, isDescription, text) => {
       const el = form.elements[control];
       // A named panel is read as one thing: the whole equation.
-      if (!isDescription && !el.hasAttribute('role') && el.localName === 'div') el.setAttribute('role', 'img');
+      if (!isDescription && !el.hasAttribute('role') && el.localName === 'div')
+        el.setAttribute('role', 'img');
       el.setAttribute(isDescription ? 'aria-description' : 'aria-label', text);
     };
 

@@ -4,13 +4,9 @@
 (function (page) {
   'use strict';
 
-  // Keys the focused board takes, by their number in the module.
-  const BOARD_KEYS = { ArrowLeft: 0, ArrowRight: 1, ArrowUp: 2, ArrowDown: 3, Home: 4, ' ': 5, Spacebar: 5, Enter: 5 };
-
   // `act(f)` runs one of the learner's actions on `quiz()`, the started quiz.
   page.boardInput = function (form, quiz, act) {
     let canvas = null;
-    let keyboardInUse = false;
 
     // The keyboard cursor's ring, over the board and under the answer buttons.
     const ring = document.createElement('div');
@@ -18,30 +14,17 @@
     ring.setAttribute('aria-hidden', 'true');
     ring.hidden = true;
 
-    document.addEventListener(
-      'keydown',
-      () => {
-        if (!keyboardInUse) {
-          keyboardInUse = true;
-          showRing();
-        }
-      },
-      true,
-    );
-    document.addEventListener(
-      'pointerdown',
-      () => {
-        if (keyboardInUse) {
-          keyboardInUse = false;
-          showRing();
-        }
-      },
-      true,
-    );
+    // The learner's last input anywhere: a key or a pointer. The quiz says when the ring shows.
+    const seen = (fromKeyboard) => () => {
+      if (!quiz()) return;
+      quiz().inputSeen(fromKeyboard);
+      showRing();
+    };
+    document.addEventListener('keydown', seen(true), true);
+    document.addEventListener('pointerdown', seen(false), true);
 
     function showRing() {
-      const bars =
-        quiz() && keyboardInUse && document.activeElement === canvas ? quiz().cursorRing(form.ratio) : null;
+      const bars = quiz() ? quiz().cursorRing(form.ratio) : null;
       ring.hidden = !bars;
       if (!bars) return;
       const dpr = window.devicePixelRatio || 1;
@@ -67,7 +50,9 @@
       // A screen reader hands the arrow keys to the board while it has the focus.
       el.setAttribute('role', 'application');
       el.setAttribute('aria-roledescription', form.description.boardRole);
-      el.setAttribute('aria-keyshortcuts', 'ArrowLeft ArrowRight ArrowUp ArrowDown Home Space Enter');
+      const keys = form.description.boardKeys;
+      const named = (key) => (key === ' ' || key === 'Spacebar' ? 'Space' : key);
+      el.setAttribute('aria-keyshortcuts', [...new Set(keys.map(named))].join(' '));
       const bits = [1, 4, 2]; // DOM button 0, 1, 2 -> its bit in `buttons`
       const press = (e) => {
         const r = el.getBoundingClientRect();
@@ -88,10 +73,11 @@
       });
       // The board's keys, for learners without a pointer: each is one action of the quiz.
       el.addEventListener('keydown', (e) => {
-        const key = BOARD_KEYS[e.key];
-        if (key === undefined || e.ctrlKey || e.altKey || e.metaKey) return;
-        e.preventDefault(); // no scrolling, no click from Space
-        act(() => quiz().key(key));
+        const index = form.description.boardKeys.indexOf(e.key);
+        if (index < 0) return;
+        let taken = false;
+        act(() => (taken = quiz().key(index, e.ctrlKey || e.altKey || e.metaKey)));
+        if (taken) e.preventDefault(); // no scrolling, no click from Space
       });
       el.addEventListener('focus', () => {
         if (quiz()) quiz().boardFocus(true);

@@ -107,7 +107,8 @@
     return new Promise((resolve, reject) => {
       let loaded = false;
       const options = { ui, onAbort: () => (loaded ? aborted() : reject({ why: 'abort' })) };
-      if (!page.oneFile) options.instantiateWasm = (imports, receive) => instantiateWasm(imports, receive, reject);
+      if (!page.oneFile)
+        options.instantiateWasm = (imports, receive) => instantiateWasm(imports, receive, reject);
       Ravelto(options).then(
         (module) => {
           loaded = true;

@@ -4,14 +4,15 @@
 //     it shows), from which the font subset is made;
 //   - on its second line, the form's description as JSON (the window, and each
 //     control's place, looks, caption, visibility, picture, tab order and
-//     accessible name, in stacking order), which the page builds its form from
-//     while the module is still loading.
+//     accessible name, in stacking order, and the names of the board's keys, in the order of its key table),
+//     which the page builds its form from while the module is still loading.
 #include <cstdio>
 #include <string>
 
 #include "../PackedColour.h"
 #include "board/CursorRing.h"
 #include "form/FormDescription.h"
+#include "quiz/BoardKeys.h"
 #include "quiz/Texts.h"
 
 namespace {
@@ -42,7 +43,12 @@ std::string FormJson()
     }
     out += "],\"heading\":" + std::to_string(static_cast<int>(kHeading)) + ",\"boardRole\":";
     AppendString(out, kBoardRoleDescription);
-    out += ",\"ring\":" + colour(CursorRing::kColour) + ",\"controls\":[";
+    out += ",\"ring\":" + colour(CursorRing::kColour) + ",\"boardKeys\":[";
+    for (std::size_t i = 0; i < BoardKeys::kTable.size(); ++i) {
+        if (i) out += ',';
+        AppendString(out, BoardKeys::kTable[i].key);
+    }
+    out += "],\"controls\":[";
     bool first = true;
     for (const ControlSpec& s : Controls()) {
         if (!first) out += ',';
