@@ -11,18 +11,12 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import crypto from 'node:crypto';
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.woff2': 'font/woff2',
-  '.png': 'image/png',
-  '.svg': 'image/svg+xml',
-  '.txt': 'text/plain; charset=utf-8',
-  '.webmanifest': 'application/manifest+json',
-};
-const COMPRESSIBLE = new Set(['.html', '.js', '.css', '.wasm', '.txt', '.webmanifest', '.svg']);
+// The site's files' types, and which to compress, from the site's one table.
+const FILE_TYPES = JSON.parse(
+  fs.readFileSync(new URL('../web/tools/file-types.json', import.meta.url), 'utf8'),
+).types;
+const TYPES = Object.fromEntries(Object.entries(FILE_TYPES).map(([ext, t]) => [ext, t.type]));
+const COMPRESSIBLE = new Set(Object.keys(FILE_TYPES).filter((ext) => FILE_TYPES[ext].compress));
 
 export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true } = {}) {
   const stats = { bytes: 0, requests: [] };

@@ -134,7 +134,7 @@ class Page {
       return {
         viewport: [root.clientWidth, root.clientHeight],
         dpr: window.devicePixelRatio || 1,
-        scale: Math.max(1, Math.min(root.clientWidth / ${FORM_WIDTH}, root.clientHeight / ${FORM_HEIGHT})),
+        scale: window.RaveltoPage.fit(),
         form: { width: form.width, height: form.height },
         controls: Object.fromEntries(names.map((n) => [n, rect(n)])),
         backing: [canvas.width, canvas.height],

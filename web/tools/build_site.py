@@ -28,8 +28,10 @@ FONT_FILE = "ravelto-gothic.woff2"
 MODULE_FILE = "ravelto.wasm"
 LICENCE_FILE = "LICENSE-font.txt"
 MANIFEST_FILE = "manifest.webmanifest"
-# What a server that does not know them must be told: the types of the site's files.
-TYPES = {".wasm": "application/wasm", ".woff2": "font/woff2", ".webmanifest": "application/manifest+json"}
+# What a server that does not know them must be told: the types of those of the site's files.
+TYPES = {ext: t["type"] for ext, t in json.loads((pathlib.Path(__file__).parent / "file-types.json")
+                                                 .read_text(encoding="utf-8"))["types"].items()
+         if t["unknownToServers"]}
 # The page's script, in the order its parts are joined: each part hangs what it
 # offers on the page's one object, and main.js, last, wires them.
 PAGE_SCRIPTS = ("bridge.js", "form.js", "drawing.js", "input.js", "speech.js", "loading.js", "failures.js",
