@@ -24,7 +24,7 @@ std::unique_ptr<Form1> OpenForMarking(RandomSource& random)
     if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
     for (Control c : {Control::Command11, Control::Command12, Control::Command13, Control::Command14}) {
         auto* button = static_cast<QPushButton*>(form->Widget(c));
-        if (form->QuizLogic().IsRightPick(static_cast<int>(c) - static_cast<int>(Control::Command11) + 11)) {
+        if (form->QuizLogic().IsRightPick(c)) {
             button->click();
             break;
         }

@@ -2,11 +2,19 @@
 
 #include <array>
 
+#include "pictures/AnswerPicture.h"
 #include "quiz/Texts.h"
 
 namespace FormDescription {
 
 namespace {
+
+// An answer button's entry, with the picture of the shape it shows.
+constexpr ControlSpec ShowingItsShape(ControlSpec spec)
+{
+    if (spec.shape) spec.picture = AnswerPicture::Name(*spec.shape);
+    return spec;
+}
 
 // Stacking from the bottom up, as the controls are created.
 // clang-format off
@@ -52,18 +60,18 @@ constexpr std::array<ControlSpec, kControlCount> kControls{{
      .back = kLightYellow, .tabIndex = 1,
      .accessibleName = "座標平面",
      .accessibleDescription = "－8から8までの方眼。グラフが通る格子点をクリックすると赤い丸で印がつく"},
-    {.control = Control::Command11, .name = "Command11", .kind = Kind::PictureButton,
-     .rect = {208, 80, 100, 100}, .picture = "answer-rising", .pictureSize = 85, .tabIndex = 2,
-     .accessibleName = "右上がりの直線", .accessibleDescription = "グラフの形の答え"},
-    {.control = Control::Command12, .name = "Command12", .kind = Kind::PictureButton,
-     .rect = {308, 80, 100, 100}, .picture = "answer-falling", .pictureSize = 85, .tabIndex = 3,
-     .accessibleName = "右下がりの直線", .accessibleDescription = "グラフの形の答え"},
-    {.control = Control::Command13, .name = "Command13", .kind = Kind::PictureButton,
-     .rect = {208, 180, 100, 100}, .picture = "answer-hyperbola-positive", .pictureSize = 85, .tabIndex = 4,
-     .accessibleName = "右上と左下の双曲線", .accessibleDescription = "グラフの形の答え"},
-    {.control = Control::Command14, .name = "Command14", .kind = Kind::PictureButton,
-     .rect = {308, 180, 100, 100}, .picture = "answer-hyperbola-negative", .pictureSize = 85, .tabIndex = 5,
-     .accessibleName = "左上と右下の双曲線", .accessibleDescription = "グラフの形の答え"},
+    ShowingItsShape({.control = Control::Command11, .name = "Command11", .kind = Kind::PictureButton,
+     .rect = {208, 80, 100, 100}, .shape = Shape::Rising, .pictureSize = 85, .tabIndex = 2,
+     .accessibleName = "右上がりの直線", .accessibleDescription = "グラフの形の答え"}),
+    ShowingItsShape({.control = Control::Command12, .name = "Command12", .kind = Kind::PictureButton,
+     .rect = {308, 80, 100, 100}, .shape = Shape::Falling, .pictureSize = 85, .tabIndex = 3,
+     .accessibleName = "右下がりの直線", .accessibleDescription = "グラフの形の答え"}),
+    ShowingItsShape({.control = Control::Command13, .name = "Command13", .kind = Kind::PictureButton,
+     .rect = {208, 180, 100, 100}, .shape = Shape::HyperbolaOddQuadrants, .pictureSize = 85, .tabIndex = 4,
+     .accessibleName = "右上と左下の双曲線", .accessibleDescription = "グラフの形の答え"}),
+    ShowingItsShape({.control = Control::Command14, .name = "Command14", .kind = Kind::PictureButton,
+     .rect = {308, 180, 100, 100}, .shape = Shape::HyperbolaEvenQuadrants, .pictureSize = 85, .tabIndex = 5,
+     .accessibleName = "左上と右下の双曲線", .accessibleDescription = "グラフの形の答え"}),
     {.control = Control::Command1, .name = "Command1", .kind = Kind::PushButton, .rect = {8, 216, 193, 41},
      .fontPixels = 19, .bold = true, .align = Align::Centre, .caption = "出題", .visible = false, .tabIndex = 6,
      .accessibleDescription = "次の問題を出す"},
@@ -80,6 +88,20 @@ constexpr bool EachControlOnce()
     return true;
 }
 static_assert(EachControlOnce(), "every control has exactly one entry");
+
+constexpr bool EachShapeOnOneAnswerButton()
+{
+    for (Shape shape : kShapes) {
+        int seen = 0;
+        for (const ControlSpec& entry : kControls) seen += entry.shape == shape ? 1 : 0;
+        if (seen != 1) return false;
+    }
+    for (const ControlSpec& entry : kControls) {
+        if ((entry.kind == Kind::PictureButton) != entry.shape.has_value()) return false;
+    }
+    return true;
+}
+static_assert(EachShapeOnOneAnswerButton(), "the answer buttons show the four shapes, one each");
 
 }  // namespace
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "board/Rgb.h"
 #include "quiz/Control.h"
+#include "quiz/Shape.h"
 
 // The window as both front ends build it: every control's place, looks, first
 // state, stacking, tab order and accessible name, with no toolkit in sight.
@@ -43,13 +45,14 @@ struct ControlSpec {
     Rgb back{};          // background of labels and the line
     int fontPixels = 0;  // 0: no text
     bool bold = false;
-    Align align = Align::Left;             // horizontal; text sits at the top
-    std::string_view caption = "";         // design caption
-    bool visible = true;                   // design visibility
-    std::string_view picture = "";         // name of the picture in assets/ (pictures and picture buttons)
-    int pictureSize = 0;                   // the picture's side on a picture button, in pixels
-    int tabIndex = 0;                      // 1, 2 ... in tab order; 0 takes no focus
-    std::string_view accessibleName = "";  // "" for labels and captioned buttons: their caption
+    Align align = Align::Left;      // horizontal; text sits at the top
+    std::string_view caption = "";  // design caption
+    bool visible = true;            // design visibility
+    std::optional<Shape> shape{};   // the shape an answer button shows, and the quiz takes as its pick
+    std::string_view picture = "";  // name of the picture in assets/: a banner's; an answer button's shape's
+    int pictureSize = 0;            // the picture's side on a picture button, in pixels
+    int tabIndex = 0;               // 1, 2 ... in tab order; 0 takes no focus
+    std::string_view accessibleName = "";         // "" for labels and captioned buttons: their caption
     std::string_view accessibleDescription = "";  // what the control is for
 };
 

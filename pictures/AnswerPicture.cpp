@@ -11,9 +11,6 @@ constexpr std::uint32_t kFrame = 0x666666;
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kRed = 0xFF0000;
 
-constexpr std::array<std::string_view, 4> kNames = {"answer-rising", "answer-falling",
-                                                    "answer-hyperbola-positive", "answer-hyperbola-negative"};
-
 // A fixed per-pixel hash, so the dither is the same on every run and machine.
 std::uint32_t Hash(std::uint32_t x, std::uint32_t y)
 {
@@ -44,28 +41,18 @@ struct Graph {
     }
 };
 
-Graph GraphOf(Answer answer)
+Graph GraphOf(Shape shape)
 {
-    switch (answer) {
-    case Answer::Rising: return {true, 2, std::sqrt(5.0), 0};
-    case Answer::Falling: return {true, -2, std::sqrt(5.0), 0};
-    case Answer::HyperbolaOddQuadrants: return {false, 0, 0, 260};
-    case Answer::HyperbolaEvenQuadrants: return {false, 0, 0, -260};
+    switch (shape) {
+    case Shape::Rising: return {true, 2, std::sqrt(5.0), 0};
+    case Shape::Falling: return {true, -2, std::sqrt(5.0), 0};
+    case Shape::HyperbolaOddQuadrants: return {false, 0, 0, 260};
+    case Shape::HyperbolaEvenQuadrants: return {false, 0, 0, -260};
     }
     return {};
 }
 
 }  // namespace
-
-std::string_view Name(Answer answer) { return kNames[static_cast<int>(answer)]; }
-
-std::optional<Answer> Named(std::string_view name)
-{
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
-        if (kNames[i] == name) return static_cast<Answer>(i);
-    }
-    return std::nullopt;
-}
 
 std::uint32_t Ground(int x, int y)
 {
@@ -73,7 +60,7 @@ std::uint32_t Ground(int x, int y)
     return kPale[Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) % 5];
 }
 
-void Shapes(Answer answer, int side, const std::function<void(const Fill&)>& fill)
+void Fills(Shape shape, int side, const std::function<void(const Fill&)>& fill)
 {
     if (side <= 0) return;
     const double perDesign = side / static_cast<double>(kSide);  // device pixels per design pixel
@@ -100,7 +87,7 @@ void Shapes(Answer answer, int side, const std::function<void(const Fill&)>& fil
 
     // The graph, row by row: the runs of pixels whose centres lie within one
     // design pixel of it, looked for only where it can be (with a pixel to spare).
-    const Graph graph = GraphOf(answer);
+    const Graph graph = GraphOf(shape);
     const double spare = 2 / perDesign;
     for (int y = 0; y < side; ++y) {
         const double v = centre - at[y];
@@ -137,14 +124,14 @@ void Shapes(Answer answer, int side, const std::function<void(const Fill&)>& fil
     fill({bottom, 0, bottomWidth, side, kFrame});
 }
 
-std::vector<std::uint32_t> Draw(Answer answer, int side)
+std::vector<std::uint32_t> Draw(Shape shape, int side)
 {
     if (side <= 0) return {};
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * side);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) pixels[static_cast<std::size_t>(y) * side + x] = Ground(x, y);
     }
-    Shapes(answer, side, [&](const Fill& f) {
+    Fills(shape, side, [&](const Fill& f) {
         for (int y = f.y; y < f.y + f.height; ++y) {
             for (int x = f.x; x < f.x + f.width; ++x)
                 pixels[static_cast<std::size_t>(y) * side + x] = f.colour;

@@ -1,27 +1,30 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string_view>
 #include <vector>
 
-// The four answer pictures, drawn from code at any size, so that each front end
-// can show them at exactly its screen's resolution.
-namespace AnswerPicture {
+#include "quiz/Shape.h"
 
-enum class Answer { Rising, Falling, HyperbolaOddQuadrants, HyperbolaEvenQuadrants };
-inline constexpr std::array<Answer, 4> kAnswers = {
-    Answer::Rising, Answer::Falling, Answer::HyperbolaOddQuadrants, Answer::HyperbolaEvenQuadrants};
+// The four answer pictures, one for each shape, drawn from code at any size, so
+// that each front end can show them at exactly its screen's resolution.
+namespace AnswerPicture {
 
 // The design size: an answer picture is 85 x 85 pixels at 96 DPI.
 inline constexpr int kSide = 85;
 
-// The picture's name as the form's description gives it ("answer-rising", ...).
-std::string_view Name(Answer answer);
-// The answer picture with that name, if the name is one.
-std::optional<Answer> Named(std::string_view name);
+// The name of the shape's picture, the same in assets/ and on the page ("answer-rising", ...).
+constexpr std::string_view Name(Shape shape)
+{
+    switch (shape) {
+    case Shape::Rising: return "answer-rising";
+    case Shape::Falling: return "answer-falling";
+    case Shape::HyperbolaOddQuadrants: return "answer-hyperbola-positive";
+    case Shape::HyperbolaEvenQuadrants: return "answer-hyperbola-negative";
+    }
+    return "";
+}
 
 // The colour, 0xRRGGBB, of the ground at device pixel (x, y): one of five pale
 // colours, dithered by a fixed hash of the pixel, the same on every machine.
@@ -40,10 +43,10 @@ struct Fill {
 // painting order, each later fill over the earlier ones: the black axes on
 // design columns and rows 42 and 43, the graph as a red stroke two design
 // pixels wide (row by row), and the dark-grey frame one design pixel wide.
-void Shapes(Answer answer, int side, const std::function<void(const Fill&)>& fill);
+void Fills(Shape shape, int side, const std::function<void(const Fill&)>& fill);
 
-// The whole picture, rows top first, each pixel 0xRRGGBB: the shapes over the
+// The whole picture, rows top first, each pixel 0xRRGGBB: the fills over the
 // ground. At whole multiples of 85 each design pixel is a square of device pixels.
-std::vector<std::uint32_t> Draw(Answer answer, int side);
+std::vector<std::uint32_t> Draw(Shape shape, int side);
 
 }  // namespace AnswerPicture

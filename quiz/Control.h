@@ -13,10 +13,10 @@ enum class Control {
     Label10,    // instruction line
     Line1,      // fraction bar
     Command1,   // next question, "出題"
-    Command11,  // answer: rising line
-    Command12,  // answer: falling line
-    Command13,  // answer: hyperbola, upper right and lower left
-    Command14,  // answer: hyperbola, upper left and lower right
+    Command11,  // answer button, top left (each answer button's shape: in the form's description)
+    Command12,  // answer button, top right
+    Command13,  // answer button, bottom left
+    Command14,  // answer button, bottom right
     Label2,     // panel behind the equation
     Picture1,   // the board
     Image1,     // credit banner

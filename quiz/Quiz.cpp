@@ -4,13 +4,16 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "../board/AnswerGraph.h"
 #include "../board/BoardUnits.h"
 #include "../board/Grid.h"
+#include "../form/FormDescription.h"
 #include "FormControls.h"
 #include "RandomSource.h"
+#include "Shape.h"
 #include "Speech.h"
 #include "Texts.h"
 
@@ -159,22 +162,10 @@ void Quiz::DescribeBoard()
     form_.SetAccessibleDescription(Control::Picture1, boardDescription_);
 }
 
-bool Quiz::IsRightPick(int button) const
+bool Quiz::IsRightPick(Control button) const
 {
-    const auto& s = state_;
-    // Read only in kind 3, whose denominator is never 0.
-    const auto slope = [&s] { return static_cast<double>(s.coefficient) / s.denominator; };
-    switch (button) {
-    case 11:
-        return (s.kind == 1 && s.coefficient > 0) || (s.kind == 2 && s.denominator > 0) ||
-               (s.kind == 3 && slope() > 0);
-    case 12:
-        return (s.kind == 1 && s.coefficient < 0) || (s.kind == 2 && s.denominator < 0) ||
-               (s.kind == 3 && slope() < 0);
-    case 13: return s.kind == 4 && s.coefficient > 0;
-    case 14: return s.kind == 4 && s.coefficient < 0;
-    default: return false;
-    }
+    const std::optional<Shape> shown = FormDescription::Entry(button).shape;
+    return shown && shown == ShapeOf(state_.kind, state_.coefficient, state_.denominator);
 }
 
 void Quiz::HideAnswerButtons()
@@ -187,7 +178,7 @@ void Quiz::HideAnswerButtons()
     form_.SetTabStop(Control::Picture1, true);
 }
 
-void Quiz::LineButtonClick(int button)
+void Quiz::LineButtonClick(Control button)
 {
     const bool right = IsRightPick(button);
     if (right) {
@@ -204,7 +195,7 @@ void Quiz::LineButtonClick(int button)
     DescribeBoard();
 }
 
-void Quiz::HyperbolaButtonClick(int button)
+void Quiz::HyperbolaButtonClick(Control button)
 {
     const bool right = IsRightPick(button);
     if (right) {
@@ -231,10 +222,21 @@ void Quiz::Click(Control control)
     }
 }
 
-void Quiz::Command11_Click() { LineButtonClick(11); }
-void Quiz::Command12_Click() { LineButtonClick(12); }
-void Quiz::Command13_Click() { HyperbolaButtonClick(13); }
-void Quiz::Command14_Click() { HyperbolaButtonClick(14); }
+void Quiz::AnswerButtonClick(Control button)
+{
+    const std::optional<Shape> shown = FormDescription::Entry(button).shape;
+    if (!shown) return;
+    if (IsLine(*shown)) {
+        LineButtonClick(button);
+    } else {
+        HyperbolaButtonClick(button);
+    }
+}
+
+void Quiz::Command11_Click() { AnswerButtonClick(Control::Command11); }
+void Quiz::Command12_Click() { AnswerButtonClick(Control::Command12); }
+void Quiz::Command13_Click() { AnswerButtonClick(Control::Command13); }
+void Quiz::Command14_Click() { AnswerButtonClick(Control::Command14); }
 
 bool Quiz::IsOnGraph(int X, int Y) const
 {

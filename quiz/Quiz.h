@@ -24,7 +24,7 @@ public:
     void Form1_Load();
     // Next question: hide "出題", clear every mark, draw the empty grid, pose the next question.
     void Command1_Click();
-    // Shape choice: the rising line, the falling line and the two hyperbolas.
+    // Shape choice: a pick of the shape the answer button shows (as the form's description gives it).
     void Command11_Click();
     void Command12_Click();
     void Command13_Click();
@@ -52,8 +52,8 @@ public:
 
     // True when the lattice point (X, Y) lies exactly on the current question's graph.
     bool IsOnGraph(int X, int Y) const;
-    // True when the answer button (11 to 14) shows the current question's shape.
-    bool IsRightPick(int button) const;
+    // True when the answer button shows the shape of the current question's graph.
+    bool IsRightPick(Control button) const;
 
     const QuizState& State() const { return state_; }
     // The lattice cursor, in board units; the origin at each new question.
@@ -70,8 +70,10 @@ private:
     int Pick(int m, int b);
     void ShowSign(bool negative);
     void HideAnswerButtons();
-    void LineButtonClick(int button);
-    void HyperbolaButtonClick(int button);
+    // A pick of an answer button: by the family of the shape it shows, a line or a hyperbola.
+    void AnswerButtonClick(Control button);
+    void LineButtonClick(Control button);
+    void HyperbolaButtonClick(Control button);
     // Tells a screen reader the board's stage and marks, when they have changed.
     void DescribeBoard();
 

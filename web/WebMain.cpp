@@ -113,9 +113,9 @@ EMSCRIPTEN_KEEPALIVE const int* ravelto_cursor_ring(double ratio)
 EMSCRIPTEN_KEEPALIVE bool ravelto_answer_picture(int control, int side)
 {
     if (control < 0 || control >= kControlCount || side <= 0) return false;
-    const auto answer = AnswerPicture::Named(FormDescription::Entry(static_cast<Control>(control)).picture);
-    if (!answer) return false;
-    AnswerPicture::Shapes(*answer, side, [](const AnswerPicture::Fill& f) {
+    const auto shape = FormDescription::Entry(static_cast<Control>(control)).shape;
+    if (!shape) return false;
+    AnswerPicture::Fills(*shape, side, [](const AnswerPicture::Fill& f) {
         ui_picture_fill(f.x, f.y, f.width, f.height, static_cast<int>(f.colour));
     });
     return true;

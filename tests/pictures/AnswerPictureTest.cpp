@@ -4,14 +4,11 @@
 
 #include <cmath>
 
-using AnswerPicture::Answer;
-
 namespace {
 
 constexpr std::uint32_t kFrame = 0x666666;
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kRed = 0xFF0000;
-using AnswerPicture::kAnswers;
 
 struct Picture {
     int side;
@@ -35,9 +32,9 @@ TEST_P(AnswerPictureAtSide, KeepsItsDesignAtAnySize)
 {
     const int side = GetParam();
     const double k = side / 85.0;
-    for (Answer answer : kAnswers) {
-        SCOPED_TRACE(std::string(AnswerPicture::Name(answer)));
-        const Picture p{side, AnswerPicture::Draw(answer, side)};
+    for (Shape shape : kShapes) {
+        SCOPED_TRACE(std::string(AnswerPicture::Name(shape)));
+        const Picture p{side, AnswerPicture::Draw(shape, side)};
         ASSERT_EQ(p.pixels.size(), static_cast<std::size_t>(side) * side);
 
         // The frame: one design pixel wide on all four edges, nothing of it further in.
@@ -63,24 +60,24 @@ TEST_P(AnswerPictureAtSide, KeepsItsDesignAtAnySize)
         EXPECT_NE(p.At(2, 35), kBlack);
 
         // The graph, in red where it runs, and nowhere in the quadrants it does not reach.
-        switch (answer) {
-        case Answer::Rising:
+        switch (shape) {
+        case Shape::Rising:
             EXPECT_EQ(p.At(15, 30), kRed);
             EXPECT_EQ(p.At(-15, -30), kRed);
             EXPECT_NE(p.At(-15, 30), kRed);
             break;
-        case Answer::Falling:
+        case Shape::Falling:
             EXPECT_EQ(p.At(-15, 30), kRed);
             EXPECT_EQ(p.At(15, -30), kRed);
             EXPECT_NE(p.At(15, 30), kRed);
             break;
-        case Answer::HyperbolaOddQuadrants:
+        case Shape::HyperbolaOddQuadrants:
             EXPECT_EQ(p.At(20, 13), kRed);
             EXPECT_EQ(p.At(-20, -13), kRed);
             EXPECT_NE(p.At(-20, 13), kRed);
             EXPECT_NE(p.At(0.5, 0.5), kRed);
             break;
-        case Answer::HyperbolaEvenQuadrants:
+        case Shape::HyperbolaEvenQuadrants:
             EXPECT_EQ(p.At(-20, 13), kRed);
             EXPECT_EQ(p.At(20, -13), kRed);
             EXPECT_NE(p.At(20, 13), kRed);
@@ -97,7 +94,7 @@ TEST_P(AnswerPictureAtSide, KeepsItsDesignAtAnySize)
 TEST_P(AnswerPictureAtSide, PairsAreMirrorImages)
 {
     const int side = GetParam();
-    const auto redMirrored = [side](Answer a, Answer b) {
+    const auto redMirrored = [side](Shape a, Shape b) {
         const auto pa = AnswerPicture::Draw(a, side);
         const auto pb = AnswerPicture::Draw(b, side);
         int differ = 0;
@@ -110,22 +107,22 @@ TEST_P(AnswerPictureAtSide, PairsAreMirrorImages)
         }
         return differ;
     };
-    EXPECT_EQ(redMirrored(Answer::Rising, Answer::Falling), 0);
-    EXPECT_EQ(redMirrored(Answer::HyperbolaOddQuadrants, Answer::HyperbolaEvenQuadrants), 0);
+    EXPECT_EQ(redMirrored(Shape::Rising, Shape::Falling), 0);
+    EXPECT_EQ(redMirrored(Shape::HyperbolaOddQuadrants, Shape::HyperbolaEvenQuadrants), 0);
 }
 
 // The graph's pixels by their definition, one by one: a device pixel is red
 // when its centre lies within one design pixel of the graph (for a hyperbola
 // u v = a, by the first-order distance |u v - a| / |(u, v)|). The picture finds
 // them row by row, only where the graph can be; none may be missed or added.
-bool NearGraph(Answer answer, double u, double v)
+bool NearGraph(Shape shape, double u, double v)
 {
-    switch (answer) {
-    case Answer::Rising: return std::abs(2 * u - v) / std::sqrt(5.0) < 1.0;
-    case Answer::Falling: return std::abs(-2 * u - v) / std::sqrt(5.0) < 1.0;
-    case Answer::HyperbolaOddQuadrants:
+    switch (shape) {
+    case Shape::Rising: return std::abs(2 * u - v) / std::sqrt(5.0) < 1.0;
+    case Shape::Falling: return std::abs(-2 * u - v) / std::sqrt(5.0) < 1.0;
+    case Shape::HyperbolaOddQuadrants:
         return std::hypot(u, v) != 0 && std::abs(u * v - 260) / std::hypot(u, v) < 1.0;
-    case Answer::HyperbolaEvenQuadrants:
+    case Shape::HyperbolaEvenQuadrants:
         return std::hypot(u, v) != 0 && std::abs(u * v + 260) / std::hypot(u, v) < 1.0;
     }
     return false;
@@ -135,9 +132,9 @@ TEST_P(AnswerPictureAtSide, TheGraphIsEveryPixelNearItAndNoOther)
 {
     const int side = GetParam();
     const double k = side / 85.0;
-    for (Answer answer : kAnswers) {
-        SCOPED_TRACE(std::string(AnswerPicture::Name(answer)));
-        const Picture p{side, AnswerPicture::Draw(answer, side)};
+    for (Shape shape : kShapes) {
+        SCOPED_TRACE(std::string(AnswerPicture::Name(shape)));
+        const Picture p{side, AnswerPicture::Draw(shape, side)};
         int missed = 0;
         int added = 0;
         for (int y = 0; y < side; ++y) {
@@ -148,7 +145,7 @@ TEST_P(AnswerPictureAtSide, TheGraphIsEveryPixelNearItAndNoOther)
                 const int cy = static_cast<int>(py);
                 if (cx == 0 || cy == 0 || cx == 84 || cy == 84) continue;  // the frame lies over all
                 const bool red = p.Pixel(x, y) == kRed;
-                const bool near = NearGraph(answer, px - 42.5, 42.5 - py);
+                const bool near = NearGraph(shape, px - 42.5, 42.5 - py);
                 missed += near && !red;
                 added += red && !near;
             }
@@ -161,14 +158,18 @@ TEST_P(AnswerPictureAtSide, TheGraphIsEveryPixelNearItAndNoOther)
 INSTANTIATE_TEST_SUITE_P(Sides, AnswerPictureAtSide,
                          testing::Values(85, 102, 128, 170, 204, 255, 319, 408, 578));
 
-TEST(AnswerPicture, NamesAreTheFormsPictureNames)
+TEST(AnswerPicture, EachShapeHasAPictureNameOfItsOwn)
 {
-    for (Answer answer : kAnswers) EXPECT_EQ(AnswerPicture::Named(AnswerPicture::Name(answer)), answer);
-    EXPECT_EQ(AnswerPicture::Name(Answer::HyperbolaOddQuadrants), "answer-hyperbola-positive");
-    EXPECT_FALSE(AnswerPicture::Named("title").has_value());
-    EXPECT_FALSE(AnswerPicture::Named("").has_value());
+    for (Shape a : kShapes) {
+        EXPECT_FALSE(AnswerPicture::Name(a).empty());
+        for (Shape b : kShapes) {
+            if (a != b) {
+                EXPECT_NE(AnswerPicture::Name(a), AnswerPicture::Name(b));
+            }
+        }
+    }
 }
 
-TEST(AnswerPicture, NoSideNoPixels) { EXPECT_TRUE(AnswerPicture::Draw(Answer::Rising, 0).empty()); }
+TEST(AnswerPicture, NoSideNoPixels) { EXPECT_TRUE(AnswerPicture::Draw(Shape::Rising, 0).empty()); }
 
 }  // namespace

@@ -113,10 +113,8 @@ TEST_P(PressAtCursor, IsExactlyAClickAtThatLatticePoint)
     clickedRandom.PushValue(c.kind, c.value, c.negative);
     clicked.Form1_Load();
     StartWith(c.kind, c.value, c.negative);
-    const Control answers[] = {Control::Command11, Control::Command12, Control::Command13,
-                               Control::Command14};
-    for (int button = 11; button <= 14; ++button) {
-        if (clicked.IsRightPick(button)) clicked.Click(answers[button - 11]);
+    for (Control button : kAnswerButtons) {
+        if (clicked.IsRightPick(button)) clicked.Click(button);
     }
     PickRightShape();
 

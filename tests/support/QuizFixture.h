@@ -18,14 +18,17 @@ protected:
     // Picks the right answer button, uncovering the board.
     void PickRightShape()
     {
-        for (int button = 11; button <= 14; ++button) {
+        for (Control button : kAnswerButtons) {
             if (quiz.IsRightPick(button)) {
-                Click(button);
+                quiz.Click(button);
                 return;
             }
         }
         FAIL() << "no answer button is right";
     }
+    static constexpr Control kAnswerButtons[] = {Control::Command11, Control::Command12, Control::Command13,
+                                                 Control::Command14};
+    // A click on the answer button Command11 to Command14, by its number.
     void Click(int button)
     {
         switch (button) {

@@ -62,14 +62,14 @@ TEST_F(Looks, AnswerButtonsShowTheirPictureCentredAtFullResolution)
     const int r = static_cast<int>(Ratio());
     const struct {
         Control control;
-        Pictures::Answer answer;
-    } buttons[] = {{Control::Command11, Pictures::Answer::Rising},
-                   {Control::Command12, Pictures::Answer::Falling},
-                   {Control::Command13, Pictures::Answer::HyperbolaOddQuadrants},
-                   {Control::Command14, Pictures::Answer::HyperbolaEvenQuadrants}};
+        Shape shape;
+    } buttons[] = {{Control::Command11, Shape::Rising},
+                   {Control::Command12, Shape::Falling},
+                   {Control::Command13, Shape::HyperbolaOddQuadrants},
+                   {Control::Command14, Shape::HyperbolaEvenQuadrants}};
     for (const auto& b : buttons) {
         const QImage face = Grab(W(b.control));
-        const QImage picture = Pictures::AnswerPicture(b.answer, r).convertToFormat(QImage::Format_RGB32);
+        const QImage picture = Pictures::AnswerPicture(b.shape, r).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(picture.size(), QSize(85, 85) * r);
         // The picture lies pixel for pixel on the face, in the middle (85 on 100 leaves 7 or 8 a side).
         bool found = false;

@@ -166,10 +166,10 @@ QByteArray BannerSvg(const BannerStyle& style)
 
 }  // namespace
 
-QImage AnswerPicture(Answer answer, int scale)
+QImage AnswerPicture(Shape shape, int scale)
 {
     const int side = AnswerPicture::kSide * scale;
-    const std::vector<std::uint32_t> pixels = AnswerPicture::Draw(answer, side);
+    const std::vector<std::uint32_t> pixels = AnswerPicture::Draw(shape, side);
     QImage image(side, side, QImage::Format_RGB32);
     for (int y = 0; y < side; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -215,10 +215,10 @@ std::vector<Asset> All()
     std::vector<Asset> assets;
     for (int scale : {1, 2}) {
         const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png");
-        for (Answer a : AnswerPicture::kAnswers) {
-            const std::string_view name = AnswerPicture::Name(a);
+        for (Shape shape : kShapes) {
+            const std::string_view name = AnswerPicture::Name(shape);
             assets.push_back({QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())) + suffix,
-                              Encode(AnswerPicture(a, scale))});
+                              Encode(AnswerPicture(shape, scale))});
         }
         assets.push_back({QStringLiteral("title") + suffix, Encode(TitleBanner(scale))});
         assets.push_back({QStringLiteral("credit") + suffix, Encode(CreditBanner(scale))});

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "pictures/AnswerPicture.h"
+#include "quiz/Shape.h"
 
 // The program's pictures, drawn from code so that anyone can remake and review them.
 namespace Pictures {
 
-using Answer = AnswerPicture::Answer;
-
-// An 85 x 85 answer picture (times `scale`), as the form's own drawing gives it.
-QImage AnswerPicture(Answer answer, int scale);
+// The shape's 85 x 85 answer picture (times `scale`), as the form's own drawing gives it.
+QImage AnswerPicture(Shape shape, int scale);
 // The 401 x 65 title banner: "Ravelto" in black bold on a red bevelled plate.
 QImage TitleBanner(int scale);
 // The 277 x 26 credit banner: white bold lettering on a red plate.
