@@ -7,7 +7,10 @@ namespace {
 
 class AnnouncerAccessible final : public QAccessibleWidget {
 public:
-    explicit AnnouncerAccessible(Announcer* announcer) : QAccessibleWidget(announcer, QAccessible::Notification) {}
+    explicit AnnouncerAccessible(Announcer* announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification)
+    {
+    }
 
     QString text(QAccessible::Text t) const override
     {

@@ -44,7 +44,8 @@ public:
     {
         if (!board_) return {};
         const LatticePoint p = PointAt(index_);
-        const BoardPixels::Point at = BoardPixels::ToPixels({static_cast<double>(p.X), static_cast<double>(p.Y)});
+        const BoardPixels::Point at =
+            BoardPixels::ToPixels({static_cast<double>(p.X), static_cast<double>(p.Y)});
         const int half = static_cast<int>(BoardPixels::ScaleX() / 2);
         const QPoint centre = board_->mapToGlobal(QPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
         return QRect(centre.x() - half, centre.y() - half, 2 * half, 2 * half);
@@ -118,7 +119,8 @@ QAccessibleInterface* BoardAccessible::childAt(int x, int y) const
 {
     const QPoint local = Board()->mapFromGlobal(QPoint(x, y));
     if (!Board()->rect().contains(local)) return nullptr;
-    const BoardPixels::Point units = BoardPixels::ToUnits({static_cast<double>(local.x()), static_cast<double>(local.y())});
+    const BoardPixels::Point units =
+        BoardPixels::ToUnits({static_cast<double>(local.x()), static_cast<double>(local.y())});
     const auto nearest = [](double v) {
         const int n = static_cast<int>(std::floor(v + 0.5));
         return std::clamp(n, BoardUnits::kLatticeMin, BoardUnits::kLatticeMax);
