@@ -43,6 +43,7 @@ class Session:
     """Use as a context manager; everything started is stopped on leaving it."""
 
     def __init__(self, keep_dir=None):
+        self.keep = keep_dir is not None
         self.dir = keep_dir or tempfile.mkdtemp(prefix="ravelto-sr-")
         os.makedirs(self.dir, exist_ok=True)
         self.processes = []  # (name, Popen), stopped in reverse order
@@ -65,8 +66,11 @@ class Session:
             raise
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, *exc):
         self.close()
+        # The session's files stay for a post-mortem when something failed, or when asked to.
+        if exc_type is None and not self.keep and not getattr(self, "failed", False):
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def _start(self, argv, name, env=None, **kw):
         out = open(os.path.join(self.dir, f"{name}.out"), "w")
