@@ -19,6 +19,8 @@ public:
     virtual void SetAccessibleName(Control control, std::string_view text) = 0;
     // The control's description for a screen reader; a change is announced.
     virtual void SetAccessibleDescription(Control control, std::string_view text) = 0;
+    // Tells a screen reader `text` once, at once, where no move of the focus says it.
+    virtual void Announce(std::string_view /*text*/) {}
     // Whether Tab stops at the control (a control that takes the focus).
     virtual void SetTabStop(Control control, bool stop) = 0;
     // Moves the keyboard focus to the control, which is shown.

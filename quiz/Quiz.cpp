@@ -148,6 +148,8 @@ void Quiz::NewQuestion()
     }
     // The equation spoken whole: its pieces on screen read out of order.
     form_.SetAccessibleName(Control::Label2, Speech::SpokenEquation(state_));
+    // Heard with the first answer button, where the focus is when a question is new.
+    form_.SetAccessibleDescription(Control::Command11, Speech::QuestionIntro(state_));
     DescribeBoard();
 }
 
@@ -190,6 +192,7 @@ void Quiz::LineButtonClick(Control button)
     }
     // The hint text is rewritten on every pick, even one that does not show it.
     form_.SetCaption(Control::Label9, Texts::kHintInverse);
+    if (!right) form_.Announce(Texts::kHintInverse);
     // The focus follows the question onto the uncovered board.
     if (right) form_.SetFocus(Control::Picture1);
     DescribeBoard();
@@ -206,6 +209,7 @@ void Quiz::HyperbolaButtonClick(Control button)
         form_.SetVisible(Control::Label9, true);
     }
     form_.SetCaption(Control::Label9, Texts::kHintDirect);
+    if (!right) form_.Announce(Texts::kHintDirect);
     if (right) form_.SetFocus(Control::Picture1);
     DescribeBoard();
 }
@@ -301,6 +305,8 @@ void Quiz::Picture1_KeyDown(BoardKey key)
     }
     if (key == BoardKey::Press) {
         Picture1_MouseDown(kLeftButton, 0, static_cast<float>(cursor_.X), static_cast<float>(cursor_.Y));
+        // The new state, or the same one again off the graph; when done, the focus on "出題" says so.
+        if (!form_.IsVisible(Control::Command1)) form_.Announce(Speech::PressResult(state_, cursor_));
         return;
     }
     // Up is the learner's +y, which is the board's -y.
@@ -314,7 +320,11 @@ void Quiz::Picture1_KeyDown(BoardKey key)
     case BoardKey::Press: break;
     }
     const auto inside = [](int v) { return v >= BoardUnits::kLatticeMin && v <= BoardUnits::kLatticeMax; };
-    if (to == cursor_ || !inside(to.X) || !inside(to.Y)) return;  // at the edge: nothing changes
+    if (to == cursor_ || !inside(to.X) || !inside(to.Y)) {
+        // At the edge nothing changes; a screen reader hears the unchanged point again.
+        form_.Announce(Speech::PointName(state_, cursor_));
+        return;
+    }
     cursor_ = to;
     DescribeBoard();
 }
@@ -338,5 +348,6 @@ void Quiz::ShowAnswerGraph()
     DrawAnswerGraph(form_.Board(), state_.kind, state_.coefficient, state_.denominator);
     form_.SetVisible(Control::Command1, true);
     form_.SetCaption(Control::Label10, Texts::kDone);
+    form_.SetAccessibleDescription(Control::Command1, Speech::Done());
     form_.SetFocus(Control::Command1);
 }

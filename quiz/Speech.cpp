@@ -17,6 +17,10 @@ constexpr std::string_view kNeededUnit = "つ";
 constexpr std::string_view kGraphDrawn = "答えのグラフが描かれた";
 constexpr std::string_view kCursor = "カーソル ";
 constexpr std::string_view kCursorMarked = "、印あり";
+constexpr std::string_view kPointMarked = " 印あり";
+constexpr std::string_view kPointUnmarked = " 印なし";
+constexpr std::string_view kDecoration = "●";
+constexpr std::string_view kStop = "。";
 
 using Texts::Magnitude;
 
@@ -91,5 +95,48 @@ std::string BoardDescription(Stage stage, const QuizState& s, const LatticePoint
     const int needed = s.MarksNeeded() - count;
     return out + "。" + std::string(kNeeded) + std::to_string(needed) + std::string(kNeededUnit);
 }
+
+std::string PointName(const QuizState& s, LatticePoint p)
+{
+    return LearnersPoint(p.X, p.Y) + std::string(s.Mark(p.X, p.Y) == 1 ? kPointMarked : kPointUnmarked);
+}
+
+std::string Unadorned(std::string_view shown)
+{
+    std::string out;
+    for (std::size_t at = 0; at < shown.size();) {
+        if (shown.substr(at, kDecoration.size()) == kDecoration) {
+            at += kDecoration.size();
+        } else {
+            out += shown[at++];
+        }
+    }
+    return out;
+}
+
+std::string QuestionIntro(const QuizState& s)
+{
+    return std::string(Texts::kNumberPrefix) + std::to_string(s.questionNumber) +
+           std::string(Texts::kNumberSuffix) + std::string(kStop) + SpokenEquation(s) + std::string(kStop) +
+           Unadorned(Texts::kAskShape);
+}
+
+std::string BoardEntry(const QuizState& s)
+{
+    return Unadorned(s.MarksNeeded() == 4 ? Texts::kMarkFour : Texts::kMarkThree) + std::string(kStop) +
+           BoardDescription(Stage::Marking, s);
+}
+
+std::string PressResult(const QuizState& s, LatticePoint p)
+{
+    int count = 0;
+    for (const auto& column : s.marks) {
+        for (std::int16_t mark : column) count += mark == 1 ? 1 : 0;
+    }
+    return PointName(s, p) + std::string(kStop) + std::string(kNeeded) +
+           std::to_string(s.MarksNeeded() - count) + std::string(kNeededUnit);
+}
+
+std::string Done() { return std::string(kGraphDrawn) + std::string(kStop) + Unadorned(Texts::kDone); }
 
 }  // namespace Speech

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "../board/BoardUnits.h"
 #include "QuizState.h"
@@ -20,5 +21,28 @@ std::string SpokenEquation(const QuizState& state);
 // answer graph is drawn. With a `cursor` (the board has the focus) it begins
 // with the cursor's point and whether it is marked.
 std::string BoardDescription(Stage stage, const QuizState& state, const LatticePoint* cursor = nullptr);
+
+// A lattice point (board units) as a screen reader names it: the learner's
+// coordinates and whether it is marked, "(1, －2) 印あり", "(0, 0) 印なし".
+std::string PointName(const QuizState& state, LatticePoint point);
+
+// A text of the window as it is spoken: without its decorative "●".
+std::string Unadorned(std::string_view shown);
+
+// What a screen reader says with the first answer button while a question is
+// new: its number, the whole equation, the instruction. "第2問。ｙ＝マイナス 2χ。グラフの形はどれ？"
+std::string QuestionIntro(const QuizState& state);
+
+// What the board says as it takes the focus for marking: the instruction and the
+// marks. "座標を３つ指定せよ。印なし。あと3つ"
+std::string BoardEntry(const QuizState& state);
+
+// The new state after a press at the cursor's point: the point, its mark, how
+// many are still needed. "(1, －2) 印あり。あと2つ"
+std::string PressResult(const QuizState& state, LatticePoint point);
+
+// The question done: the answer graph drawn and the window's line.
+// "答えのグラフが描かれた。OK!　次の問題だ！"
+std::string Done();
 
 }  // namespace Speech

@@ -1,10 +1,12 @@
 #include "BoardWidget.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "BoardAccessible.h"
 #include "board/BoardPixels.h"
 #include "board/CursorRing.h"
 #include "quiz/BoardKeys.h"
@@ -20,6 +22,11 @@ BoardWidget::BoardWidget(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     qApp->installEventFilter(this);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&BoardAccessible::Factory);
+        return true;
+    }();
+    (void)factoryInstalled;
 }
 
 void BoardWidget::Cls()
@@ -81,12 +88,41 @@ void BoardWidget::Detach()
     focusChanged_ = {};
     input_ = {};
     cursor_ = {};
+    ringShown_ = {};
+    pointName_ = {};
+    entry_ = {};
 }
 
 std::optional<LatticePoint> BoardWidget::RingAt() const
 {
-    if (!hasFocus() || !cursor_) return std::nullopt;
+    if (!hasFocus() || !cursor_ || !ringShown_ || !ringShown_()) return std::nullopt;
     return cursor_();
+}
+
+std::optional<LatticePoint> BoardWidget::AccessibleCursor() const
+{
+    if (!cursor_) return std::nullopt;
+    return cursor_();
+}
+
+QString BoardWidget::PointName(LatticePoint point) const
+{
+    return pointName_ ? QString::fromStdString(pointName_(point)) : QString();
+}
+
+QString BoardWidget::PointDescription(int index) const
+{
+    if (index != entryPoint_ || !entry_) return {};
+    return QString::fromStdString(entry_());
+}
+
+void BoardWidget::FocusCursorPoint()
+{
+    const std::optional<LatticePoint> cursor = AccessibleCursor();
+    if (!hasFocus() || !cursor || !QAccessible::isActive()) return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(BoardAccessible::IndexOf(*cursor));
+    QAccessible::updateAccessibility(&event);
 }
 
 void BoardWidget::paintEvent(QPaintEvent*)
@@ -125,7 +161,12 @@ void BoardWidget::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
+    const std::optional<LatticePoint> before = AccessibleCursor();
     if (keyDown_) keyDown_(*key);
+    if (AccessibleCursor() != before) {
+        entryPoint_ = -1;
+        FocusCursorPoint();
+    }
     update();
 }
 
@@ -133,6 +174,10 @@ void BoardWidget::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     if (focusChanged_) focusChanged_(true);
+    const std::optional<LatticePoint> cursor = AccessibleCursor();
+    entryPoint_ = cursor ? BoardAccessible::IndexOf(*cursor) : -1;
+    // After the toolkit has told of the board's own focus, which it does once this handler returns.
+    QMetaObject::invokeMethod(this, &BoardWidget::FocusCursorPoint, Qt::QueuedConnection);
     update();
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "board/BoardCanvas.h"
 #include "board/BoardRaster.h"
@@ -14,7 +15,9 @@
 // operation goes at once into an image at the screen's device resolution;
 // painting only copies that image. The image is drawn anew, crisp, when the
 // device pixel ratio changes. While it has the focus and the keyboard is in use,
-// a ring over the image shows the keyboard's lattice cursor.
+// a ring over the image shows the keyboard's lattice cursor. For a screen reader
+// the board has a child per lattice point (BoardAccessible), and the point under
+// the cursor takes the accessible focus at each move.
 class BoardWidget final : public QWidget, public BoardCanvas, private BoardRaster {
 public:
     // Called on every press of a mouse button with the button, the shift state and x, y in board units.
@@ -26,8 +29,14 @@ public:
     using InputHandler = std::function<void(bool fromKeyboard)>;
     // Called when the board takes (true) or loses (false) the keyboard focus.
     using FocusHandler = std::function<void(bool focused)>;
-    // The lattice point to ring, when the ring is to show.
+    // The lattice cursor, when it can be shown.
     using CursorSource = std::function<std::optional<LatticePoint>()>;
+    // Whether the cursor's ring is to show (the keyboard is in use).
+    using RingRule = std::function<bool()>;
+    // A lattice point's name for a screen reader (UTF-8).
+    using PointNamer = std::function<std::string(LatticePoint point)>;
+    // What the board says for a screen reader as it takes the focus (UTF-8).
+    using EntrySource = std::function<std::string()>;
 
     explicit BoardWidget(QWidget* parent = nullptr);
 
@@ -36,10 +45,19 @@ public:
     void SetFocusHandler(FocusHandler handler) { focusChanged_ = std::move(handler); }
     void SetInputHandler(InputHandler handler) { input_ = std::move(handler); }
     void SetCursorSource(CursorSource source) { cursor_ = std::move(source); }
+    void SetRingRule(RingRule rule) { ringShown_ = std::move(rule); }
+    void SetPointNamer(PointNamer namer) { pointName_ = std::move(namer); }
+    void SetEntrySource(EntrySource source) { entry_ = std::move(source); }
     // Drops every handler and the cursor's source: the board calls out no more.
     void Detach();
     // Where the cursor's ring is painted over the board; none while it is not.
     std::optional<LatticePoint> RingAt() const;
+    // The cursor as a screen reader follows it, whether or not the keyboard is in use.
+    std::optional<LatticePoint> AccessibleCursor() const;
+    QString PointName(LatticePoint point) const;
+    // The description of the point `index` (BoardAccessible's numbering): what the board says as it
+    // takes the focus, on the point the focus came to, until the cursor leaves it; else none.
+    QString PointDescription(int index) const;
 
     void Cls() override;
     void Line(float x1, float y1, float x2, float y2) override;
@@ -62,6 +80,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Tells a screen reader that the point under the cursor has the focus.
+    void FocusCursorPoint();
     void Reset(int width, int height, Rgb color) override;
     void Fill(Rgb color) override;
     void FillRect(int x, int y, int width, int height, Rgb color) override;
@@ -75,4 +95,8 @@ private:
     FocusHandler focusChanged_;
     InputHandler input_;
     CursorSource cursor_;
+    RingRule ringShown_;
+    PointNamer pointName_;
+    EntrySource entry_;
+    int entryPoint_ = -1;
 };

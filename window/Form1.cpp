@@ -3,12 +3,15 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
+#include "Announcer.h"
 #include "BoardWidget.h"
 #include "EmbeddedPictures.h"
 #include "form/FormDescription.h"
+#include "quiz/Speech.h"
 
 namespace {
 
@@ -69,6 +72,7 @@ Form1::Form1(RandomSource& random, QWidget* parent)
     setAutoFillBackground(true);
 
     BuildControls();
+    announcer_ = new Announcer(this);
     quiz_.Form1_Load();
 }
 
@@ -121,10 +125,14 @@ QWidget* Form1::BuildControl(const ControlSpec& entry)
             }
         });
         picture1_->SetInputHandler([this](bool fromKeyboard) { quiz_.InputSeen(fromKeyboard); });
+        picture1_->SetRingRule([this] { return quiz_.RingShown(); });
         picture1_->SetCursorSource([this]() -> std::optional<LatticePoint> {
-            if (!quiz_.RingShown()) return std::nullopt;
+            if (!quiz_.CursorShown()) return std::nullopt;
             return quiz_.Cursor();
         });
+        picture1_->SetPointNamer(
+            [this](LatticePoint point) { return Speech::PointName(quiz_.State(), point); });
+        picture1_->SetEntrySource([this] { return Speech::BoardEntry(quiz_.State()); });
         return picture1_;
     }
     case Kind::PictureButton:
@@ -138,6 +146,7 @@ QWidget* Form1::BuildControl(const ControlSpec& entry)
         }
         const Control control = entry.control;
         connect(button, &QPushButton::clicked, this, [this, control] { quiz_.Click(control); });
+        button->installEventFilter(this);
         return button;
     }
     }
@@ -209,6 +218,24 @@ void Form1::SetAccessibleName(Control control, std::string_view text)
 void Form1::SetAccessibleDescription(Control control, std::string_view text)
 {
     Widget(control)->setAccessibleDescription(FromUtf8(text));
+}
+
+void Form1::Announce(std::string_view text) { announcer_->Announce(FromUtf8(text)); }
+
+QString Form1::Announced() const { return announcer_->Text(); }
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier) && !key->isAutoRepeat()) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool Form1::IsVisible(Control control) const { return !Widget(control)->isHidden(); }

@@ -6,6 +6,7 @@
 #include "quiz/FormControls.h"
 #include "quiz/Quiz.h"
 
+class Announcer;
 class BoardWidget;
 class QLabel;
 class QPushButton;
@@ -26,6 +27,7 @@ public:
     void SetVisible(Control control, bool visible) override;
     void SetAccessibleName(Control control, std::string_view text) override;
     void SetAccessibleDescription(Control control, std::string_view text) override;
+    void Announce(std::string_view text) override;
     void SetTabStop(Control control, bool stop) override;
     void SetFocus(Control control) override;
     bool IsVisible(Control control) const override;
@@ -34,6 +36,12 @@ public:
     const Quiz& QuizLogic() const { return quiz_; }
     BoardWidget* Picture1() const { return picture1_; }
     QWidget* Widget(Control control) const;
+    // The text last announced to a screen reader.
+    QString Announced() const;
+
+protected:
+    // Enter presses a focused push button, as Space does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -41,5 +49,6 @@ private:
 
     std::array<QWidget*, kControlCount> controls_{};
     BoardWidget* picture1_ = nullptr;
+    Announcer* announcer_ = nullptr;
     Quiz quiz_;
 };

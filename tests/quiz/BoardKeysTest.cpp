@@ -67,8 +67,12 @@ TEST_P(CursorMoves, OneLatticeStepInTheLearnersSenseStoppingAtTheEdge)
     ASSERT_EQ(quiz.Cursor(), c.from);
     const V told = ToldBy([&] { quiz.Picture1_KeyDown(c.key); });
     EXPECT_EQ(quiz.Cursor(), c.to);
-    // Each move is told once; a key that moves nothing tells nothing.
-    EXPECT_EQ(told.size(), c.to == c.from ? 0u : 1u);
+    // Each move is told once; a key that moves nothing tells the unchanged point again.
+    ASSERT_EQ(told.size(), 1u);
+    if (c.to == c.from)
+        EXPECT_EQ(told[0].rfind("Announce (", 0), 0u) << told[0];
+    else
+        EXPECT_EQ(told[0].rfind("Description Picture1 カーソル (", 0), 0u) << told[0];
     EXPECT_EQ(Marks(), 0) << "a move marks nothing";
 }
 
@@ -227,7 +231,8 @@ TEST_F(BoardKeys, TheFocusedBoardSpeaksOfItsCursorFirst)
               (V{"Description Picture1 カーソル (1, －1)。印なし。あと3つ",
                  "Description Picture1 カーソル (1, －2)。印なし。あと3つ"}));
     EXPECT_EQ(ToldBy([this] { Keys({BoardKey::Press}); }),
-              V{"Description Picture1 カーソル (1, －2)、印あり。印：(1, －2)。あと2つ"});
+              (V{"Description Picture1 カーソル (1, －2)、印あり。印：(1, －2)。あと2つ",
+                 "Announce (1, －2) 印あり。あと2つ"}));
     EXPECT_EQ(ToldBy([this] { Keys({BoardKey::Left}); }),
               V{"Description Picture1 カーソル (0, －2)。印：(1, －2)。あと2つ"});
     EXPECT_EQ(ToldBy([this] { quiz.Picture1_LostFocus(); }), V{"Description Picture1 印：(1, －2)。あと2つ"});

@@ -42,7 +42,8 @@ TEST_F(Announcements, OneQuestionTellsEachRealChangeOnce)
     StartWith(1, 2, true);  // y = -2x: the board points (X, 2X)
     random.PushValue(4, 6, false);
     const std::vector<std::string> told_at_start{
-        "Name Label2 ｙ＝マイナス 2χ", "Description Picture1 答えのボタンで隠れている。先にグラフの形を選ぶ"};
+        "Name Label2 ｙ＝マイナス 2χ", "Description Command11 第1問。ｙ＝マイナス 2χ。グラフの形はどれ？",
+        "Description Picture1 答えのボタンで隠れている。先にグラフの形を選ぶ"};
     EXPECT_EQ(form.spoken, told_at_start);
 
     const auto toldBy = [this](auto action) {
@@ -51,7 +52,9 @@ TEST_F(Announcements, OneQuestionTellsEachRealChangeOnce)
         return std::vector<std::string>(form.spoken.begin() + static_cast<long>(before), form.spoken.end());
     };
     using V = std::vector<std::string>;
-    EXPECT_EQ(toldBy([this] { Click(13); }), V{}) << "a wrong pick leaves the board covered";
+    EXPECT_EQ(toldBy([this] { Click(13); }), V{"Announce ～χは比例"})
+        << "a wrong pick leaves the board covered";
+    EXPECT_EQ(toldBy([this] { Click(14); }), V{"Announce ～χは比例"}) << "the same hint, heard again";
     EXPECT_EQ(toldBy([this] { Click(12); }), V{"Description Picture1 印なし。あと3つ"});
     EXPECT_EQ(toldBy([this] { ClickBoard(-1, -2); }), V{"Description Picture1 印：(－1, 2)。あと2つ"});
     EXPECT_EQ(toldBy([this] { ClickBoard(3, 3); }), V{}) << "a click off the graph changes nothing";
@@ -61,11 +64,12 @@ TEST_F(Announcements, OneQuestionTellsEachRealChangeOnce)
     EXPECT_EQ(toldBy([this] { ClickBoard(1, 2); }),
               V{"Description Picture1 印：(－1, 2)、(1, －2)。あと1つ"});
     EXPECT_EQ(toldBy([this] { ClickBoard(0, 0); }),
-              V{"Description Picture1 印：(－1, 2)、(0, 0)、(1, －2)。答えのグラフが描かれた"});
+              (V{"Description Command1 答えのグラフが描かれた。OK!　次の問題だ！",
+                 "Description Picture1 印：(－1, 2)、(0, 0)、(1, －2)。答えのグラフが描かれた"}));
     EXPECT_EQ(toldBy([this] { ClickBoard(2, 4); }), V{}) << "clicks in the done stage change nothing";
-    EXPECT_EQ(
-        toldBy([this] { quiz.Command1_Click(); }),
-        (V{"Name Label2 ｙ＝χ分の6", "Description Picture1 答えのボタンで隠れている。先にグラフの形を選ぶ"}));
+    EXPECT_EQ(toldBy([this] { quiz.Command1_Click(); }),
+              (V{"Name Label2 ｙ＝χ分の6", "Description Command11 第2問。ｙ＝χ分の6。グラフの形はどれ？",
+                 "Description Picture1 答えのボタンで隠れている。先にグラフの形を選ぶ"}));
 }
 
 TEST(BoardDescription, CountsWhatAHyperbolaStillNeeds)

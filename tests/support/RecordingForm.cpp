@@ -62,6 +62,8 @@ void RecordingForm::SetAccessibleName(Control control, std::string_view text)
     spoken.push_back("Name " + Name(control) + " " + std::string(text));
 }
 
+void RecordingForm::Announce(std::string_view text) { spoken.push_back("Announce " + std::string(text)); }
+
 void RecordingForm::SetAccessibleDescription(Control control, std::string_view text)
 {
     spoken.push_back("Description " + Name(control) + " " + std::string(text));

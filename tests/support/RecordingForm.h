@@ -22,6 +22,7 @@ public:
     void SetVisible(Control control, bool visible) override;
     void SetAccessibleName(Control control, std::string_view text) override;
     void SetAccessibleDescription(Control control, std::string_view text) override;
+    void Announce(std::string_view text) override;
     void SetTabStop(Control control, bool stop) override;
     void SetFocus(Control control) override;
     bool IsVisible(Control control) const override { return visible_.at(control); }
@@ -40,7 +41,7 @@ public:
     // "DrawWidth 4", "ForeColor 255,0,0".
     std::vector<std::string> log;
     // What a screen reader is told, in order, kept apart from `log`:
-    // "Name Label2 ｙ＝3χ", "Description Picture1 印なし。あと3つ".
+    // "Name Label2 ｙ＝3χ", "Description Picture1 印なし。あと3つ", "Announce ～χは比例".
     std::vector<std::string> spoken;
     // The board operations only, since the last Cls (Cls included).
     std::vector<std::string> boardSinceCls;

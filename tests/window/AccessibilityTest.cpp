@@ -24,7 +24,13 @@ std::string Describe(QAccessibleEvent* event)
     switch (event->type()) {
     case QAccessible::NameChanged: type = "Name"; break;
     case QAccessible::DescriptionChanged: type = "Description"; break;
-    default: return {};  // shown, hidden, focus ...: not what this is about
+    case QAccessible::Focus: {
+        // Only the board's points: a move of the cursor is a move of the focus among them.
+        QAccessibleInterface* focused = event->accessibleInterface();
+        if (event->child() < 0 || !focused) return {};
+        return "Focus " + focused->text(QAccessible::Name).toStdString();
+    }
+    default: return {};  // shown, hidden ...: not what this is about
     }
     QAccessibleInterface* iface = event->accessibleInterface();
     const auto* widget = qobject_cast<const QWidget*>(event->object());
@@ -61,9 +67,9 @@ protected:
     void OpenNamed(int kind, int value, bool negative)
     {
         Open(kind, value, negative);
-        for (Control c :
-             {Control::Label1, Control::Label2, Control::Label9, Control::Label10, Control::Picture1,
-              Control::Label4, Control::Label5, Control::Label6, Control::Label7, Control::Command1}) {
+        for (Control c : {Control::Label1, Control::Label2, Control::Label9, Control::Label10,
+                          Control::Picture1, Control::Command11, Control::Label4, Control::Label5,
+                          Control::Label6, Control::Label7, Control::Command1}) {
             W(c)->setObjectName(Q(Name(c)));
         }
     }
@@ -98,7 +104,7 @@ TEST_F(Accessibility, EachRealChangeIsAnnouncedOnceAndNothingElse)
     // focus to the board, whose description then begins with its cursor.
     EXPECT_EQ(ToldBy([this] { Pick(Control::Command12); }),
               (V{"Name Label10 ●座標を３つ指定せよ●", "Name Label9 χ分の は反比例",
-                 "Description Picture1 カーソル (0, 0)。印なし。あと3つ"}));
+                 "Description Picture1 カーソル (0, 0)。印なし。あと3つ", "Focus (0, 0) 印なし"}));
     EXPECT_EQ(ToldBy([this] { Press(WindowPixel(-1, -2)); }),
               V{"Description Picture1 カーソル (0, 0)。印：(－1, 2)。あと2つ"});
     EXPECT_EQ(ToldBy([this] { Press(WindowPixel(3, 3)); }), V{}) << "a click off the graph is silent";
@@ -107,17 +113,20 @@ TEST_F(Accessibility, EachRealChangeIsAnnouncedOnceAndNothingElse)
     // Done: the focus moves on to "出題", and the board speaks without a cursor.
     EXPECT_EQ(ToldBy([this] { Press(WindowPixel(0, 0)); }),
               (V{"Name Label10 ●OK!　次の問題だ！●",
+                 "Description Command1 答えのグラフが描かれた。OK!　次の問題だ！",
                  "Description Picture1 印：(－1, 2)、(0, 0)、(1, －2)。答えのグラフが描かれた"}));
     EXPECT_EQ(QApplication::focusWidget(), W(Control::Command1));
     // A click on the board in the done stage marks nothing; it only takes the focus.
     EXPECT_EQ(ToldBy([this] { Press(WindowPixel(2, 4)); }),
-              V{"Description Picture1 カーソル (0, 0)、印あり。印：(－1, 2)、(0, 0)、(1, "
-                "－2)。答えのグラフが描かれた"});
-    EXPECT_EQ(ToldBy([this] { Press(W(Control::Command1)->geometry().center()); }),
-              (V{"Description Picture1 印：(－1, 2)、(0, 0)、(1, －2)。答えのグラフが描かれた",
-                 "Name Label1 第2問", "Name Label10 ●グラフの形はどれ？●", "Name Label4 ", "Name Label6 χ",
-                 "Name Label7 12", "Name Label2 ｙ＝χ分の12",
-                 "Description Picture1 答えのボタンで隠れている。先にグラフの形を選ぶ"}));
+              (V{"Description Picture1 カーソル (0, 0)、印あり。印：(－1, 2)、(0, 0)、(1, "
+                 "－2)。答えのグラフが描かれた",
+                 "Focus (0, 0) 印あり"}));
+    EXPECT_EQ(
+        ToldBy([this] { Press(W(Control::Command1)->geometry().center()); }),
+        (V{"Description Picture1 印：(－1, 2)、(0, 0)、(1, －2)。答えのグラフが描かれた", "Name Label1 第2問",
+           "Name Label10 ●グラフの形はどれ？●", "Name Label4 ", "Name Label6 χ", "Name Label7 12",
+           "Name Label2 ｙ＝χ分の12", "Description Command11 第2問。ｙ＝χ分の12。グラフの形はどれ？",
+           "Description Picture1 答えのボタンで隠れている。先にグラフの形を選ぶ"}));
 }
 
 }  // namespace
@@ -179,8 +188,10 @@ TEST_P(KeyboardOnly, AWholeQuestionByTabSpaceArrowsAndEnter)
                                 : to.Y < at.Y ? Qt::Key_Up
                                               : Qt::Key_Down;
             const auto told = ToldBy([&] { Key(key); });
-            ASSERT_EQ(told.size(), 1u) << "each move is told once";
+            ASSERT_EQ(told.size(), 2u)
+                << "each move is told once, as a description and as a move of the focus";
             EXPECT_EQ(told[0].rfind("Description Picture1 カーソル (", 0), 0u) << told[0];
+            EXPECT_EQ(told[1].rfind("Focus (", 0), 0u) << told[1];
             at = form->QuizLogic().Cursor();
         }
         EXPECT_GT(RingPixels(), 0);
@@ -196,6 +207,60 @@ TEST_P(KeyboardOnly, AWholeQuestionByTabSpaceArrowsAndEnter)
     EXPECT_EQ(Focus(), W(Control::Command11)) << "the next question starts at the first answer";
 }
 
+// Under a screen reader the cursor's point is the board's focused child, named in the learner's terms;
+// Enter picks a focused answer; a press and an arrow at the edge are told without a move of the focus.
+TEST_F(KeyboardOnly, TheCursorsPointHasTheFocusAndPressesAreTold)
+{
+    OpenNamed(1, 2, false);  // y = 2x: the board points (X, -2X)
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    W(Control::Command11)->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Focus(), form->Picture1()) << "Enter picks the focused answer";
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->Picture1());
+    ASSERT_NE(board, nullptr);
+    QCoreApplication::processEvents();  // the point takes the focus after the board
+    ASSERT_NE(board->focusChild(), nullptr);
+    EXPECT_EQ(board->focusChild()->text(QAccessible::Name), Q("(0, 0) 印なし"));
+    EXPECT_EQ(board->focusChild()->text(QAccessible::Description), Q("座標を３つ指定せよ。印なし。あと3つ"));
+
+    using V = std::vector<std::string>;
+    const auto focusesBy = [this](Qt::Key key) {
+        V focuses;
+        for (const std::string& line : ToldBy([&] { Key(key); }))
+            if (line.rfind("Focus ", 0) == 0) focuses.push_back(line);
+        return focuses;
+    };
+    EXPECT_EQ(focusesBy(Qt::Key_Right), V{"Focus (1, 0) 印なし"});
+    EXPECT_TRUE(board->focusChild()->text(QAccessible::Description).isEmpty()) << "said once, on entering";
+    EXPECT_EQ(focusesBy(Qt::Key_Up), V{"Focus (1, 1) 印なし"});
+    EXPECT_EQ(focusesBy(Qt::Key_Up), V{"Focus (1, 2) 印なし"});
+    EXPECT_EQ(focusesBy(Qt::Key_Space), V{}) << "a press moves no focus";
+    EXPECT_EQ(form->Announced(), Q("(1, 2) 印あり。あと2つ"));
+    EXPECT_EQ(board->focusChild()->text(QAccessible::Name), Q("(1, 2) 印あり"));
+    EXPECT_EQ(focusesBy(Qt::Key_Down), V{"Focus (1, 1) 印なし"});
+    EXPECT_EQ(focusesBy(Qt::Key_Return), V{});
+    EXPECT_EQ(form->Announced(), Q("(1, 1) 印なし。あと2つ")) << "off the graph: the same state again";
+    for (int i = 0; i < 7; ++i) Key(Qt::Key_Right);
+    EXPECT_EQ(focusesBy(Qt::Key_Right), V{}) << "the edge";
+    EXPECT_EQ(form->Announced(), Q("(8, 1) 印なし"));
+}
+
+// Enter presses 「出題」 too, as Space does.
+TEST_F(KeyboardOnly, EnterPressesTheNextQuestionButton)
+{
+    OpenNamed(1, 2, false);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    random.PushValue(1, 3, false);
+    Pick(Control::Command11);
+    for (const auto& [X, Y] : {std::pair{1, -2}, {0, 0}, {-1, 2}}) Press(WindowPixel(X, Y));
+    W(Control::Command1)->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(L(Control::Label1)->text(), Q("第2問"));
+    EXPECT_EQ(Focus(), W(Control::Command11));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     LineAndHyperbola, KeyboardOnly,
     ::testing::Values(KeyboardCase{"Line", 3, 29, true, Control::Command12, {{7, 5}, {0, 0}, {-7, -5}}},
@@ -203,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "Hyperbola", 4, 6, true, Control::Command14, {{2, 3}, {-3, -2}, {6, 1}, {-1, -6}}}),
     [](const auto& info) { return std::string(info.param.what); });
 
-// At the edge an arrow changes nothing and tells nothing; Home brings the cursor back.
+// At the edge an arrow changes nothing and moves no focus; Home brings the cursor back.
 TEST_F(KeyboardOnly, TheEdgeIsSilentAndHomeReturns)
 {
     OpenNamed(1, 2, false);
@@ -216,7 +281,8 @@ TEST_F(KeyboardOnly, TheEdgeIsSilentAndHomeReturns)
     EXPECT_EQ(form->QuizLogic().Cursor(), (LatticePoint{0, -8}));
     EXPECT_EQ(ToldBy([this] { Key(Qt::Key_Up); }), std::vector<std::string>{});
     EXPECT_EQ(ToldBy([this] { Key(Qt::Key_Home); }),
-              std::vector<std::string>{"Description Picture1 カーソル (0, 0)。印なし。あと3つ"});
+              (std::vector<std::string>{"Description Picture1 カーソル (0, 0)。印なし。あと3つ",
+                                        "Focus (0, 0) 印なし"}));
 }
 
 // A learner who uses only the mouse never sees the ring: the board shows exactly its kept drawing.
