@@ -156,8 +156,12 @@ class Session:
         self.log = SpeechLog(os.path.join(self.dir, "orca.log"))
         # Orca's --replace ends every other Orca of this user on the machine, and without it Orca
         # refuses to start beside one: in a process namespace of its own it sees only this run's.
-        self._start(["unshare", "--pid", "--fork", "--mount-proc", "--kill-child",
-                     "orca", "--replace", "-u", prefs, "--debug-file=" + self.log.path],
+        # Where the machine allows no such namespace (a container without the right), Orca runs
+        # as it is: there the test's Orca is the only one.
+        isolate = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+        if subprocess.run(isolate + ["true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
+            isolate = []
+        self._start(isolate + ["orca", "--replace", "-u", prefs, "--debug-file=" + self.log.path],
                     "orca", env=dict(self.env, TZ="UTC"))
         wait_until("Orca to listen for events", lambda: self.log.contains("ORCA: Starting ATSPI registry."), 60)
 
