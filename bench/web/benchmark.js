@@ -166,13 +166,13 @@ function milestones() {
 }
 
 // After the first visit: the service worker installed and active, its cache
-// holding every file it lists.
+// holding at least every file it needs.
 async function serviceWorkerSettled(files) {
   await navigator.serviceWorker.ready;
   const names = (await caches.keys()).filter((k) => k.startsWith('ravelto-'));
   if (names.length !== 1) return { ok: false, why: `caches: ${names.join(', ')}` };
   const kept = (await (await caches.open(names[0])).keys()).length;
-  return { ok: kept === files, kept, controller: !!navigator.serviceWorker.controller };
+  return { ok: kept >= files, kept, controller: !!navigator.serviceWorker.controller };
 }
 
 // Board presses in the marking stage, timed in batches of `presses`.
@@ -394,10 +394,8 @@ async function main() {
     process.exit(1);
   }
   const swSource = fs.readFileSync(path.join(SITE, 'sw.js'), 'utf8');
-  // Everything the worker keeps where the server sends it all: what it needs and the rest.
-  const swFiles = ['REQUIRED', 'OPTIONAL']
-    .map((list) => JSON.parse(swSource.match(new RegExp(`const ${list} = (\\[.*?\\]);`, 's'))[1]).length)
-    .reduce((a, b) => a + b);
+  // What the worker keeps at once: everything the page cannot run without (the rest once asked for).
+  const swFiles = JSON.parse(swSource.match(/\bREQUIRED ?= ?(\[.*?\])/s)[1]).length;
 
   // One root holds the built site and the still form side by side.
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-root-'));

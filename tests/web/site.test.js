@@ -156,7 +156,7 @@ test('every inline block of the one-file page is in its policy, which needs noth
 
 test('the service worker keeps what the page needs, or nothing; the rest where it can', () => {
   const sw = read(path.join(SITE, 'sw.js'));
-  const list = (name) => JSON.parse(sw.match(new RegExp(`const ${name} = (\\[[^\\]]*\\]);`))[1]);
+  const list = (name) => JSON.parse(sw.match(new RegExp(`\\b${name} ?= ?(\\[[^\\]]*\\])`))[1]);
   const required = list('REQUIRED');
   const optional = list('OPTIONAL');
   const files = fs
@@ -166,6 +166,7 @@ test('the service worker keeps what the page needs, or nothing; the rest where i
   // What the page loads: itself, the module, the font, the pictures it shows.
   const needed = [
     './',
+    'manifest.webmanifest',
     'ravelto.wasm',
     'ravelto-gothic.woff2',
     ...files.filter((f) => /^pictures\/(answer-.*\.png|title\.svg|credit\.svg)$/.test(f)),
@@ -174,11 +175,7 @@ test('the service worker keeps what the page needs, or nothing; the rest where i
   assert.deepEqual(required.map((f) => f.replace(/\?v=[0-9a-f]+$/, '')).sort(), needed.sort());
   assert.deepEqual(
     [...optional].sort(),
-    files
-      .filter(
-        (f) => f === 'manifest.webmanifest' || f === 'LICENSE-font.txt' || f.startsWith('pictures/icon'),
-      )
-      .sort(),
+    files.filter((f) => f === 'LICENSE-font.txt' || f.startsWith('pictures/icon')).sort(),
   );
   // Never the files the servers read and refuse to send, nor the worker itself.
   for (const file of ['web.config', '.htaccess', 'sw.js', 'index.html']) {
@@ -200,9 +197,9 @@ test('the page asks for its module and its font by addresses that change with th
   const preloads = [...html.matchAll(/<link rel="preload" href="([^"]+)"/g)].map((m) => m[1]);
   const module = `ravelto.wasm?v=${digest('ravelto.wasm')}`;
   const font = `ravelto-gothic.woff2?v=${digest('ravelto-gothic.woff2')}`;
-  assert.ok(preloads.includes(module) && preloads.includes(font), `preloaded: ${preloads.join(', ')}`);
+  assert.ok(preloads.includes(font), `preloaded: ${preloads.join(', ')}`);
   assert.equal(
-    html.match(/"moduleAddress":\s*"([^"]+)"/)?.[1],
+    html.match(/"?moduleAddress"?:\s*"([^"]+)"/)?.[1],
     module,
     'the address the page fetches its module from',
   );

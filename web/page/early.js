@@ -36,13 +36,31 @@
   };
   window.RaveltoPage = page;
 
-  const k = page.fit() * (window.devicePixelRatio || 1);
-  for (const name of ANSWERS) {
+  const preload = (href, as, type) => {
     const link = document.createElement('link');
     link.rel = 'preload';
-    link.as = 'image';
-    link.href = 'pictures/' + page.drawnName(name, k) + '.png';
+    link.as = as;
+    link.href = href;
+    if (type) {
+      link.type = type;
+      link.crossOrigin = 'anonymous';
+    }
     document.head.appendChild(link);
+  };
+  // The module's WebAssembly, gzip-compressed where the browser can expand it
+  // itself, so that it travels small whatever the server does.
+  if (page.files.compressedModule && typeof DecompressionStream === 'function') {
+    page.files.module = page.files.compressedModule;
+    page.files.moduleAddress = page.files.compressedModuleAddress;
+    page.files.compressed = true;
+  }
+  if (ANSWERS.length) preload(page.files.moduleAddress, 'fetch', 'application/wasm');
+
+  // The drawn answer pictures where they fit the screen; at any other ratio the
+  // module draws its own before the form first shows, and none is asked for.
+  const k = page.fit() * (window.devicePixelRatio || 1);
+  if (k === page.drawnScale(k)) {
+    for (const name of ANSWERS) preload('pictures/' + page.drawnName(name, k) + '.png', 'image');
   }
 
   const root = document.documentElement;
