@@ -24,7 +24,9 @@ const TYPES = {
 };
 const COMPRESSIBLE = new Set(['.html', '.js', '.css', '.wasm', '.txt', '.webmanifest', '.svg']);
 
-export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true } = {}) {
+// `headers` are sent with every answer besides the usual ones (a school
+// server's own security policy); setHeaders() changes them while it serves.
+export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true, headers: extra = {} } = {}) {
   const stats = { bytes: 0, requests: [] };
   let online = true;
   const server = http.createServer((req, res) => {
@@ -63,9 +65,10 @@ export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true }
         ETag: etag,
         'Cache-Control': 'no-cache',
         'X-Content-Type-Options': 'nosniff',
+        ...extra,
       };
       if (req.headers['if-none-match'] === etag) {
-        send(304, { ETag: etag, 'Cache-Control': 'no-cache' }, null);
+        send(304, { ETag: etag, 'Cache-Control': 'no-cache', ...extra }, null);
         return;
       }
       let data = body;
@@ -85,6 +88,9 @@ export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true }
     stats,
     setOnline(value) {
       online = value;
+    },
+    setHeaders(value) {
+      extra = value;
     },
     close: () =>
       new Promise((resolve) => {
