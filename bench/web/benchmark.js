@@ -4,7 +4,9 @@
 //     worker's install included, at devicePixelRatio 2;
 //   - the first frame showing the whole form, against the still form in
 //     control/ (the same form drawn by the browser alone, no module);
-//   - a board press, the module's handler and the canvas redraw.
+//   - a board press, the module's handler and the canvas redraw;
+//   - the bytes on the wire of a first and a next visit at Debian's Apache,
+//     nginx and lighttpd as shipped (wire.js).
 // Each round visits the page and the still form once each, in turn, each in a
 // browser of its own on a fresh profile (a first visit).
 //
@@ -26,6 +28,7 @@ const CHROMIUM = '/usr/bin/chromium';
 const require = createRequire(path.join(REPO, 'tests/web/package.json'));
 const puppeteer = require('puppeteer-core');
 const { serve } = await import(path.join(REPO, 'tools/serve-web.mjs'));
+const { printWire, wireBenchmark } = await import(path.join(HERE, 'wire.js'));
 
 const VIEWPORT = { width: 1024, height: 768, deviceScaleFactor: 2 };
 const GOALS = {
@@ -541,6 +544,9 @@ async function main() {
       `  ${label.padEnd(44)} ${fmt(way[key].page, '', 1).padStart(7)} ${fmt(way[key].control, '', 1).padStart(11)}`,
     );
   }
+  const wire = await wireBenchmark(SITE);
+  printWire(wire);
+
   const canvas = first.presses.canvas;
   console.log(
     `\nFirst frame: from navigation start to the first frame with the whole form shown (web font, pictures).`,
@@ -575,6 +581,7 @@ async function main() {
       wayToFirstFrame: way,
       weightBreakdown: b,
       controlWeight: { total: cb.total, responses: cb.responses, files: cb.rows },
+      wire,
     };
     fs.writeFileSync(args.json, JSON.stringify(report, null, 2) + '\n');
     console.log(`written ${args.json}`);

@@ -47,7 +47,12 @@ const CASES = [
   {
     name: "a server policy without 'wasm-unsafe-eval'",
     headers: { 'Content-Security-Policy': POLICY_WITHOUT_WASM },
-    fixed: { 'Content-Security-Policy': POLICY_WITHOUT_WASM.replace("script-src 'self'", "script-src 'self' 'wasm-unsafe-eval'") },
+    fixed: {
+      'Content-Security-Policy': POLICY_WITHOUT_WASM.replace(
+        "script-src 'self'",
+        "script-src 'self' 'wasm-unsafe-eval'",
+      ),
+    },
   },
 ];
 

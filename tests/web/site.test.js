@@ -166,7 +166,6 @@ test('the service worker keeps what the page needs, or nothing; the rest where i
   // What the page loads: itself, the module, the font, the pictures it shows.
   const needed = [
     './',
-    'manifest.webmanifest',
     'ravelto.wasm',
     'ravelto-gothic.woff2',
     ...files.filter((f) => /^pictures\/(answer-.*\.png|title\.svg|credit\.svg)$/.test(f)),
@@ -175,7 +174,11 @@ test('the service worker keeps what the page needs, or nothing; the rest where i
   assert.deepEqual(required.map((f) => f.replace(/\?v=[0-9a-f]+$/, '')).sort(), needed.sort());
   assert.deepEqual(
     [...optional].sort(),
-    files.filter((f) => f === 'LICENSE-font.txt' || f.startsWith('pictures/icon')).sort(),
+    files
+      .filter(
+        (f) => f === 'manifest.webmanifest' || f === 'LICENSE-font.txt' || f.startsWith('pictures/icon'),
+      )
+      .sort(),
   );
   // Never the files the servers read and refuse to send, nor the worker itself.
   for (const file of ['web.config', '.htaccess', 'sw.js', 'index.html']) {

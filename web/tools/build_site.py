@@ -405,9 +405,8 @@ def main():
         digest.update(f.encode() + b"\0" + (site / f).read_bytes())
     short_digest = lambda f: hashlib.sha256((site / f).read_bytes()).hexdigest()[:16]
     served = [f for f in files if f not in SERVER_FILES and f != "index.html"]
-    # The manifest is kept at once (the browser reads it on each visit); the icons and
-    # the licence once asked for.
-    optional = [f for f in served if f == LICENCE_FILE or f.startswith("pictures/icon")]
+    # The manifest, the icons and the licence are kept once the browser asks for them.
+    optional = [f for f in served if f in (MANIFEST_FILE, LICENCE_FILE) or f.startswith("pictures/icon")]
     # Kept under the addresses the page asks for them by, so that one download serves both;
     # the module as the browser can take it, compressed where it can expand it.
     addresses = {MODULE_FILE: module_address, FONT_FILE: font_address}
