@@ -21,12 +21,18 @@ const TYPES = {
   '.svg': 'image/svg+xml',
   '.txt': 'text/plain; charset=utf-8',
   '.webmanifest': 'application/manifest+json',
+  '.gz': 'application/gzip',
 };
 const COMPRESSIBLE = new Set(['.html', '.js', '.css', '.wasm', '.txt', '.webmanifest', '.svg']);
 
 // `headers` are sent with every answer besides the usual ones (a school
 // server's own security policy); setHeaders() changes them while it serves.
-export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true, headers: extra = {} } = {}) {
+// `expandGz` sends a .gz file as its contents, gzip-encoded, as Apache does
+// with `AddEncoding gzip .gz`: the browser expands it on the way.
+export async function serve(
+  root,
+  { port = 0, host = '127.0.0.1', quiet = true, headers: extra = {}, expandGz = false } = {},
+) {
   const stats = { bytes: 0, requests: [] };
   let online = true;
   const server = http.createServer((req, res) => {
@@ -72,7 +78,10 @@ export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true, 
         return;
       }
       let data = body;
-      if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      if (expandGz && ext === '.gz') {
+        headers['Content-Type'] = TYPES[path.extname(file.slice(0, -3))] || 'application/octet-stream';
+        headers['Content-Encoding'] = 'gzip';
+      } else if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
         data = zlib.gzipSync(body, { level: 9 });
         headers['Content-Encoding'] = 'gzip';
         headers.Vary = 'Accept-Encoding';

@@ -2,7 +2,7 @@
 // has put the site right, the very next visit plays. Each case is a first
 // visit on a fresh profile that fails, the fix on the server, and the next
 // visit: the module cut short, a login page sent in its place, and a server's
-// security policy that stops WebAssembly.
+// security policy that stops WebAssembly. A kept copy gone bad is dropped.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -89,6 +89,55 @@ for (const engine of ENGINES) {
     after(async () => {
       await browser?.close();
     });
+
+    // A copy kept broken (by a worker of an older build, or a store gone bad):
+    // the page that meets it drops what is kept and the worker, so that the
+    // next visit asks the server, which has the right files.
+    test(
+      'a kept module gone bad: dropped with the worker, the next visit plays',
+      { timeout: 90000 },
+      async () => {
+        const server = await serve(SITE);
+        try {
+          const page = await openPage(browser, server.url, { dpr: 2, allowFailures: ['ravelto.wasm'] });
+          await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', {
+            timeout: 20000,
+          });
+          await page.evaluate(async () => {
+            const cache = await caches.open((await caches.keys()).find((k) => k.startsWith('ravelto-')));
+            for (const request of await cache.keys()) {
+              if (!/ravelto\.wasm/.test(request.url)) continue;
+              const bytes = await (await cache.match(request)).arrayBuffer();
+              await cache.put(
+                request,
+                new Response(bytes.slice(0, 3000), { headers: { 'Content-Type': 'application/wasm' } }),
+              );
+            }
+          });
+          await page.reload();
+          await page.waitForFunction(() => !document.getElementById('message-failed').hidden, {
+            timeout: 20000,
+          });
+          assert.match(await page.$eval('#message-failed', (m) => m.textContent), /が壊れています。/);
+          await page.waitForFunction(
+            async () =>
+              (await caches.keys()).every((k) => !k.startsWith('ravelto-')) &&
+              !(await navigator.serviceWorker.getRegistration()),
+            { timeout: 20000 },
+          );
+
+          page.problems.length = 0;
+          await page.reload();
+          await waitReady(page);
+          await playQuestion(page);
+          assert.equal((await controls(page)).Label10.text, TEXT.done);
+          assertClean(page);
+          await closePage(page);
+        } finally {
+          await server.close();
+        }
+      },
+    );
 
     for (const c of CASES) {
       test(`${c.name}: the next visit plays`, { timeout: 90000 }, async () => {

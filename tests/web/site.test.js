@@ -156,27 +156,37 @@ test('every inline block of the one-file page is in its policy, which needs noth
 
 test('the service worker keeps what the page needs, or nothing; the rest where it can', () => {
   const sw = read(path.join(SITE, 'sw.js'));
-  const list = (name) => JSON.parse(sw.match(new RegExp(`\\b${name} ?= ?(\\[[^\\]]*\\])`))[1]);
+  // (a list of strings and of pairs of them)
+  const list = (name) =>
+    JSON.parse(sw.match(new RegExp(`\\b${name} ?= ?(\\[(?:[^\\[\\]]|\\[[^\\]]*\\])*\\])`))[1]);
   const required = list('REQUIRED');
   const optional = list('OPTIONAL');
   const files = fs
     .readdirSync(SITE, { recursive: true })
     .filter((f) => fs.statSync(path.join(SITE, f)).isFile())
     .map((f) => f.split(path.sep).join('/'));
-  // What the page loads: itself, the module, the font, the pictures it shows.
+  // What the page cannot do without: itself, the module (compressed, or plain
+  // where the browser cannot expand it), the font, the banners.
   const needed = [
     './',
-    'ravelto.wasm',
+    'ravelto.wasm.gz|ravelto.wasm',
     'ravelto-gothic.woff2',
-    ...files.filter((f) => /^pictures\/(answer-.*\.png|title\.svg|credit\.svg)$/.test(f)),
+    'pictures/credit.svg',
+    'pictures/title.svg',
   ];
   // (kept under the addresses the page asks for them by, which may carry a version)
-  assert.deepEqual(required.map((f) => f.replace(/\?v=[0-9a-f]+$/, '')).sort(), needed.sort());
+  const unversioned = (f) => f.replace(/\?v=[0-9a-f]+$/, '');
+  assert.deepEqual(
+    required.map((f) => (Array.isArray(f) ? f.map(unversioned).join('|') : unversioned(f))).sort(),
+    needed.sort(),
+  );
+  // The rest once asked for: the drawn answer pictures too, which the page asks for only where they fit.
   assert.deepEqual(
     [...optional].sort(),
     files
       .filter(
-        (f) => f === 'manifest.webmanifest' || f === 'LICENSE-font.txt' || f.startsWith('pictures/icon'),
+        (f) =>
+          ['manifest.webmanifest', 'LICENSE-font.txt', 'teachers.html'].includes(f) || f.endsWith('.png'),
       )
       .sort(),
   );

@@ -6,7 +6,9 @@
 // fails the install, and the page goes on from the server (or from the version
 // kept before). What the page has just received comes from the browser's own
 // store, not again over the network. The rest (the manifest, the icons, the
-// font's licence) is kept once the browser asks for it.
+// font's licence, the guide for teachers, the drawn answer pictures, which the
+// page asks for only at the ratios they fit) is kept at once where the browser already has it, and
+// otherwise once the browser asks for it.
 // A new worker waits until the page tells it to take over (it does so only
 // before the learner's first action), or until no page of the old one is open.
 'use strict';
@@ -61,6 +63,13 @@ async function getRight(address) {
   throw new Error(`${address}: not the site's file`);
 }
 
+// Keeps the right copy of `address` where the browser already has one; never asks the server.
+async function keepIfHad(cache, address) {
+  const request = new Request(address, { cache: 'only-if-cached', mode: 'same-origin' });
+  const response = await fetch(request).catch(() => null);
+  if (await right(address, response)) await cache.put(address, response);
+}
+
 self.addEventListener('install', (event) => {
   // The page's own address is answered from what is kept without starting the worker, where the browser can.
   if (event.addRoutes) {
@@ -80,7 +89,7 @@ self.addEventListener('install', (event) => {
           REQUIRED.map(pick).map((address) =>
             getRight(address).then((response) => cache.put(address, response)),
           ),
-        ),
+        ).then(() => Promise.all(OPTIONAL.map((address) => keepIfHad(cache, address).catch(() => {})))),
       )
       .catch((error) =>
         caches.delete(CACHE).then(() => {
@@ -119,11 +128,11 @@ self.addEventListener('fetch', (event) => {
     caches.open(CACHE).then((cache) =>
       cache.match(request, { ignoreSearch: true }).then((hit) => {
         if (hit) return hit;
+        const name = nameOf(request.url);
+        if (OPTIONAL.some((f) => nameOf(f) === name)) return fetchOptional(cache, request);
         if (request.mode === 'navigate') {
           return cache.match('./').then((page) => page || fetch(request));
         }
-        const name = nameOf(request.url);
-        if (OPTIONAL.some((f) => nameOf(f) === name)) return fetchOptional(cache, request);
         return fetch(request);
       }),
     ),

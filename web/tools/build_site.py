@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Lays out the web site from the compiled module and the page's sources.
 
-site/ gets the page (its style, its scripts, minified, and the module's script
-inline), the module's WebAssembly (plain, and gzip-compressed for the browsers
+site/ gets the page (its style, its scripts and the module's script inline,
+minified), the module's WebAssembly (plain, and gzip-compressed for the browsers
 that expand it themselves, so that it travels small whatever the server does),
 the font subset (only the characters the program draws, under a name of its
-own, with the font's licence), the banners (vector pictures, their paths
+own, with the font's licence), the guide for teachers, the banners (vector pictures, their paths
 written short), the answer pictures and the icons (recompressed), the web app
 manifest and the service worker with the list of files it keeps and their digests. The one-file page gets the same with
 everything inlined, for use from file:// without a server.
@@ -31,6 +31,7 @@ MODULE_FILE = "ravelto.wasm"
 COMPRESSED_MODULE_FILE = MODULE_FILE + ".gz"
 LICENCE_FILE = "LICENSE-font.txt"
 MANIFEST_FILE = "manifest.webmanifest"
+TEACHERS_FILE = "teachers.html"  # the guide for teachers, titled 先生へ
 # What a server that does not know them must be told: the types of the site's files.
 TYPES = {".wasm": "application/wasm", ".woff2": "font/woff2", ".webmanifest": "application/manifest+json",
          ".gz": "application/gzip"}
@@ -251,6 +252,13 @@ def attribute(value):
     return value.replace("&", "&amp;").replace("<", "&lt;").replace('"', "&quot;")
 
 
+def teachers(page, csp):
+    """The guide for teachers, with the types a server may not know and the page's policy."""
+    guide = (page / TEACHERS_FILE).read_text(encoding="utf-8")
+    types = "・".join(ext for ext in TYPES)
+    return guide.replace("<!--types-->", types).replace("<!--policy-->", attribute(csp))
+
+
 def web_config(csp):
     """For IIS: the types it does not know, and the headers. Each entry is
     removed first, so that one the server already has is replaced, not doubled
@@ -372,12 +380,15 @@ def main():
     compressed_address = versioned(site, COMPRESSED_MODULE_FILE)
     font_address = versioned(site, FONT_FILE)
     site_style = style.replace(f'url("{FONT_FILE}")', f'url("{font_address}")')
-    files = {"module": MODULE_FILE, "moduleAddress": module_address, "font": FONT_FILE}
-    single_files = {"module": MODULE_FILE, "moduleAddress": MODULE_FILE, "font": FONT_FILE}
-    site_early, single_early, app = minified(a.minifier[0], a.minifier[1], [
+    files = {"module": MODULE_FILE, "moduleAddress": module_address, "font": FONT_FILE, "guide": TEACHERS_FILE,
+             "compressedModule": COMPRESSED_MODULE_FILE, "compressedModuleAddress": compressed_address}
+    single_files = {"module": MODULE_FILE, "moduleAddress": MODULE_FILE, "font": FONT_FILE, "guide": TEACHERS_FILE}
+    # The module's script (emscripten's) is minified for the site as well.
+    site_early, single_early, app, glue = minified(a.minifier[0], a.minifier[1], [
         early(page, form, answers, files, one_file=False), early(page, form, [], single_files, one_file=True),
-        "\n".join((page / name).read_text(encoding="utf-8") for name in PAGE_SCRIPTS)])
-    html = (page / "index.html").read_text(encoding="utf-8")
+        "\n".join((page / name).read_text(encoding="utf-8") for name in PAGE_SCRIPTS),
+        module.read_text(encoding="utf-8")])
+    html = (page / "index.html").read_text(encoding="utf-8").replace("<!--guide-->", TEACHERS_FILE)
     site_html = (html
                  .replace("<!--manifest-->", '<link rel="manifest" href="manifest.webmanifest">\n'
                           '<link rel="icon" href="pictures/icon.png" sizes="32x32">\n'
@@ -388,9 +399,10 @@ def main():
                           + "".join(f'<link rel="preload" href="pictures/{name}.svg" as="image">\n' for name in banners)
                           + script(site_early))
                  .replace("<!--scripts-->", "\n".join([
-                     description(form), script(module.read_text(encoding="utf-8")), script(app)])))
+                     description(form), script(glue), script(app)])))
     site_html, site_policy = with_policy(site_html, single=False)
     (site / "index.html").write_text(site_html, encoding="utf-8")
+    (site / TEACHERS_FILE).write_text(teachers(page, site_policy), encoding="utf-8")
     (site / "web.config").write_text(web_config(site_policy), encoding="utf-8")
     (site / ".htaccess").write_text(htaccess(site_policy), encoding="utf-8")
 
@@ -405,11 +417,14 @@ def main():
         digest.update(f.encode() + b"\0" + (site / f).read_bytes())
     short_digest = lambda f: hashlib.sha256((site / f).read_bytes()).hexdigest()[:16]
     served = [f for f in files if f not in SERVER_FILES and f != "index.html"]
-    # The manifest, the icons and the licence are kept once the browser asks for them.
-    optional = [f for f in served if f in (MANIFEST_FILE, LICENCE_FILE) or f.startswith("pictures/icon")]
+    # The manifest, the icons, the licence, the guide and the drawn answer pictures (which
+    # the page asks for only at the ratios they fit) are kept once the browser
+    # asks for them.
+    optional = [f for f in served if f in (MANIFEST_FILE, LICENCE_FILE, TEACHERS_FILE)
+                or (f.startswith("pictures/") and f.endswith(".png"))]
     # Kept under the addresses the page asks for them by, so that one download serves both;
     # the module as the browser can take it, compressed where it can expand it.
-    addresses = {MODULE_FILE: module_address, FONT_FILE: font_address}
+    addresses = {MODULE_FILE: [compressed_address, module_address], FONT_FILE: font_address}
     required = ["./"] + [addresses.get(f, f) for f in served
                          if f not in optional and f != COMPRESSED_MODULE_FILE]
     digests = {pathlib.PurePosixPath(f).name: short_digest(f) for f in served}
