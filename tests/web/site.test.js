@@ -222,3 +222,17 @@ test('the page asks for its module and its font by addresses that change with th
     "the style's font",
   );
 });
+
+// The guide the failure messages name: in the folder, with what the teacher
+// must copy and tell the server's administrator, the policy as this build has it.
+test("the teachers' guide is in the site, with this build's policy, and the messages name it", () => {
+  const guide = read(path.join(SITE, 'teachers.html'));
+  assert.match(guide, /<title>先生へ/);
+  assert.ok(!/<script|<style|style=/.test(guide), 'nothing the folder policy would stop');
+  const policy = metaPolicy(read(path.join(SITE, 'index.html')));
+  assert.ok(guide.includes(policy.replace(/&/g, '&amp;')), "the page's policy, to hand to the administrator");
+  for (const file of ['web.config', '.htaccess', 'ravelto.html', '.wasm', '.gz', '.woff2', '.webmanifest']) {
+    assert.ok(guide.includes(file), `${file} named`);
+  }
+  assert.ok(read(path.join(SITE, 'index.html')).includes('「先生へ」の案内（teachers.html）'));
+});
