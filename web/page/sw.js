@@ -114,27 +114,29 @@ self.addEventListener('activate', (event) => {
   );
 });
 
-// One of the optional files, asked for: from the server, and kept if it is the right one.
-async function fetchOptional(cache, request) {
+// One of the optional files, asked for: from the server, and kept if it is
+// the right one and the site is still kept (the page may have dropped it).
+async function fetchOptional(request) {
   const response = await fetch(request);
-  if (await right(request.url, response)) await cache.put(request, response.clone());
+  if ((await right(request.url, response)) && (await caches.has(CACHE))) {
+    await (await caches.open(CACHE)).put(request, response.clone());
+  }
   return response;
 }
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
+  // (Looked up without opening the store, which would make it anew once dropped.)
   event.respondWith(
-    caches.open(CACHE).then((cache) =>
-      cache.match(request, { ignoreSearch: true }).then((hit) => {
-        if (hit) return hit;
-        const name = nameOf(request.url);
-        if (OPTIONAL.some((f) => nameOf(f) === name)) return fetchOptional(cache, request);
-        if (request.mode === 'navigate') {
-          return cache.match('./').then((page) => page || fetch(request));
-        }
-        return fetch(request);
-      }),
-    ),
+    caches.match(request, { cacheName: CACHE, ignoreSearch: true }).then((hit) => {
+      if (hit) return hit;
+      const name = nameOf(request.url);
+      if (OPTIONAL.some((f) => nameOf(f) === name)) return fetchOptional(request);
+      if (request.mode === 'navigate') {
+        return caches.match('./', { cacheName: CACHE }).then((page) => page || fetch(request));
+      }
+      return fetch(request);
+    }),
   );
 });
