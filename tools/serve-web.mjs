@@ -18,7 +18,14 @@ const FILE_TYPES = JSON.parse(
 const TYPES = Object.fromEntries(Object.entries(FILE_TYPES).map(([ext, t]) => [ext, t.type]));
 const COMPRESSIBLE = new Set(Object.keys(FILE_TYPES).filter((ext) => FILE_TYPES[ext].compress));
 
-export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true } = {}) {
+// `headers` are sent with every answer besides the usual ones (a school
+// server's own security policy); setHeaders() changes them while it serves.
+// `expandGz` sends a .gz file as its contents, gzip-encoded, as Apache does
+// with `AddEncoding gzip .gz`: the browser expands it on the way.
+export async function serve(
+  root,
+  { port = 0, host = '127.0.0.1', quiet = true, headers: extra = {}, expandGz = false } = {},
+) {
   const stats = { bytes: 0, requests: [] };
   let online = true;
   const server = http.createServer((req, res) => {
@@ -57,13 +64,17 @@ export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true }
         ETag: etag,
         'Cache-Control': 'no-cache',
         'X-Content-Type-Options': 'nosniff',
+        ...extra,
       };
       if (req.headers['if-none-match'] === etag) {
-        send(304, { ETag: etag, 'Cache-Control': 'no-cache' }, null);
+        send(304, { ETag: etag, 'Cache-Control': 'no-cache', ...extra }, null);
         return;
       }
       let data = body;
-      if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      if (expandGz && ext === '.gz') {
+        headers['Content-Type'] = TYPES[path.extname(file.slice(0, -3))] || 'application/octet-stream';
+        headers['Content-Encoding'] = 'gzip';
+      } else if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
         data = zlib.gzipSync(body, { level: 9 });
         headers['Content-Encoding'] = 'gzip';
         headers.Vary = 'Accept-Encoding';
@@ -79,6 +90,9 @@ export async function serve(root, { port = 0, host = '127.0.0.1', quiet = true }
     stats,
     setOnline(value) {
       online = value;
+    },
+    setHeaders(value) {
+      extra = value;
     },
     close: () =>
       new Promise((resolve) => {

@@ -4,7 +4,9 @@
 //     worker's install included, at devicePixelRatio 2;
 //   - the first frame showing the whole form, against the still form in
 //     control/ (the same form drawn by the browser alone, no module);
-//   - a board press, the module's handler and the canvas redraw.
+//   - a board press, the module's handler and the canvas redraw;
+//   - the bytes on the wire of a first and a next visit at Debian's Apache,
+//     nginx and lighttpd as shipped (wire.js).
 // Each round visits the page and the still form once each, in turn, each in a
 // browser of its own on a fresh profile (a first visit).
 //
@@ -26,6 +28,7 @@ const CHROMIUM = '/usr/bin/chromium';
 const require = createRequire(path.join(REPO, 'tests/web/package.json'));
 const puppeteer = require('puppeteer-core');
 const { serve } = await import(path.join(REPO, 'tools/serve-web.mjs'));
+const { printWire, wireBenchmark } = await import(path.join(HERE, 'wire.js'));
 
 const VIEWPORT = { width: 1024, height: 768, deviceScaleFactor: 2 };
 const GOALS = {
@@ -166,13 +169,13 @@ function milestones() {
 }
 
 // After the first visit: the service worker installed and active, its cache
-// holding every file it lists.
+// holding at least every file it needs.
 async function serviceWorkerSettled(files) {
   await navigator.serviceWorker.ready;
   const names = (await caches.keys()).filter((k) => k.startsWith('ravelto-'));
   if (names.length !== 1) return { ok: false, why: `caches: ${names.join(', ')}` };
   const kept = (await (await caches.open(names[0])).keys()).length;
-  return { ok: kept === files, kept, controller: !!navigator.serviceWorker.controller };
+  return { ok: kept >= files, kept, controller: !!navigator.serviceWorker.controller };
 }
 
 // Board presses in the marking stage, timed in batches of `presses`.
@@ -394,10 +397,8 @@ async function main() {
     process.exit(1);
   }
   const swSource = fs.readFileSync(path.join(SITE, 'sw.js'), 'utf8');
-  // Everything the worker keeps where the server sends it all: what it needs and the rest.
-  const swFiles = ['REQUIRED', 'OPTIONAL']
-    .map((list) => JSON.parse(swSource.match(new RegExp(`const ${list} = (\\[.*?\\]);`, 's'))[1]).length)
-    .reduce((a, b) => a + b);
+  // What the worker keeps at once: everything the page cannot run without (the rest once asked for).
+  const swFiles = JSON.parse(swSource.match(/\bREQUIRED ?= ?(\[.*?\])/s)[1]).length;
 
   // One root holds the built site and the still form side by side.
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-root-'));
@@ -543,6 +544,9 @@ async function main() {
       `  ${label.padEnd(44)} ${fmt(way[key].page, '', 1).padStart(7)} ${fmt(way[key].control, '', 1).padStart(11)}`,
     );
   }
+  const wire = await wireBenchmark(SITE);
+  printWire(wire);
+
   const canvas = first.presses.canvas;
   console.log(
     `\nFirst frame: from navigation start to the first frame with the whole form shown (web font, pictures).`,
@@ -577,6 +581,7 @@ async function main() {
       wayToFirstFrame: way,
       weightBreakdown: b,
       controlWeight: { total: cb.total, responses: cb.responses, files: cb.rows },
+      wire,
     };
     fs.writeFileSync(args.json, JSON.stringify(report, null, 2) + '\n');
     console.log(`written ${args.json}`);

@@ -1,8 +1,9 @@
 // When the quiz cannot run, the page says so in Japanese instead of the form:
 // which file could not be had, why, and what the learner or the teacher can
 // do; it offers to load the page again only where that can help. The module's
-// WebAssembly missing, not WebAssembly, cut short or cut off on its way; the
-// site's page opened as a file; no WebAssembly in the browser at all.
+// WebAssembly, compressed or plain, missing, not WebAssembly, cut short or cut
+// off on its way (and a server that expands it on the way, which is no fault);
+// the site's page opened as a file; no WebAssembly in the browser at all.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -12,27 +13,43 @@ import { after, before, describe, test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
 import { ENGINES, SITE, TEXT, assertClean, closePage, launch, openPage } from './lib.js';
 
-// Copies of the site, each with one fault in the module's WebAssembly, and how
-// the page's message begins then.
-const WASM = 'ravelto.wasm';
+// The two ways the page gets the module's WebAssembly: gzip-compressed and
+// expanded by the browser, and plain where the browser cannot expand it.
+const WAYS = [
+  { name: 'compressed', file: 'ravelto.wasm.gz', type: 'application/gzip' },
+  {
+    name: 'plain, the browser unable to expand it',
+    file: 'ravelto.wasm',
+    type: 'application/wasm',
+    beforeLoad: (p) =>
+      p.evaluateOnNewDocument(() => {
+        delete window.DecompressionStream;
+      }),
+  },
+];
+const MODULES = WAYS.map((w) => w.file);
+// Copies of the site, each with one fault in the module's WebAssembly (both
+// its files), and how the page's message begins then.
 const FAULTS = [
   {
     name: 'is missing',
     fault: (f) => fs.rmSync(f),
-    says: 'サーバーが ravelto.wasm を送りませんでした。先生へ：サイトのフォルダーにある web.config ',
+    says: (w) => `サーバーが ${w.file} を送りませんでした。先生へ：サイトのフォルダーにある web.config `,
   },
   {
     name: 'is not WebAssembly',
     fault: (f) => fs.writeFileSync(f, Buffer.from('<!DOCTYPE html><title>Not here</title>')),
-    says: 'サーバーが ravelto.wasm の代わりに別のもの（application/wasm）を送りました。',
+    says: (w) => `サーバーが ${w.file} の代わりに別のもの（${w.type}）を送りました。`,
   },
   {
     name: 'is cut short',
     fault: (f) => fs.writeFileSync(f, fs.readFileSync(f).subarray(0, 4000)),
-    says: 'ravelto.wasm が壊れています。先生へ：サイトのフォルダー（build-web/site/）を、もう一度そのままサーバーへコピーしてください。',
+    says: (w) =>
+      `${w.file} が壊れています。先生へ：サイトのフォルダー（build-web/site/）を、もう一度そのままサーバーへコピーしてください。`,
   },
 ];
-const LOST = 'ravelto.wasm を受け取れませんでした。ネットワークを確かめて、ページを読み込み直してください。';
+const LOST = (w) =>
+  `${w.file} を受け取れませんでした。ネットワークを確かめて、ページを読み込み直してください。`;
 const AS_FILE = 'このページはファイルとしては開けません。ravelto.html を開いてください。';
 const RELOAD = '読み込み直す';
 
@@ -95,7 +112,7 @@ before(() => {
   for (const [i, f] of FAULTS.entries()) {
     const dir = path.join(site, String(i));
     fs.cpSync(SITE, dir, { recursive: true });
-    f.fault(path.join(dir, WASM));
+    for (const file of MODULES) f.fault(path.join(dir, file));
   }
 });
 after(() => fs.rmSync(site, { recursive: true, force: true }));
@@ -110,39 +127,69 @@ for (const engine of ENGINES) {
       await browser?.close();
     });
 
-    for (const [i, f] of FAULTS.entries()) {
+    for (const w of WAYS) {
+      for (const [i, f] of FAULTS.entries()) {
+        test(
+          `when the module's WebAssembly ${f.name} (${w.name}) the page says so and what to do`,
+          { timeout: 60000 },
+          async () => {
+            // The faulty file's own failed load is expected; nothing else may fail.
+            await showsMessage(browser, path.join(site, String(i)), 'message-failed', f.says(w), {
+              allowFailures: MODULES.map((m) => `/${m}`),
+              beforeLoad: w.beforeLoad,
+            });
+          },
+        );
+      }
+
       test(
-        `when the module's WebAssembly ${f.name} the page says so and what to do`,
+        `when the network drops the WebAssembly (${w.name}) the page offers to load again`,
         { timeout: 60000 },
         async () => {
-          // The faulty file's own failed load is expected; nothing else may fail.
-          await showsMessage(browser, path.join(site, String(i)), 'message-failed', f.says, {
-            allowFailures: [`/${WASM}`],
-          });
+          await showsMessage(
+            browser,
+            SITE,
+            'message-failed',
+            LOST(w),
+            {
+              allowFailures: [`/${w.file}`],
+              beforeLoad: async (p) => {
+                await w.beforeLoad?.(p);
+                await p.setRequestInterception(true);
+                p.on('request', (r) =>
+                  new URL(r.url()).pathname.endsWith(`/${w.file}`)
+                    ? r.abort('connectionreset')
+                    : r.continue(),
+                );
+              },
+            },
+            { reload: true },
+          );
         },
       );
     }
 
+    // Apache with `AddEncoding gzip .gz` sends the compressed file expanded on
+    // the way: the page gets WebAssembly where it asked for gzip, and plays.
     test(
-      'when the network drops the WebAssembly the page offers to load again',
+      'a server that expands the compressed WebAssembly on the way is no fault',
       { timeout: 60000 },
       async () => {
-        await showsMessage(
-          browser,
-          SITE,
-          'message-failed',
-          LOST,
-          {
-            allowFailures: [`/${WASM}`],
-            beforeLoad: async (p) => {
-              await p.setRequestInterception(true);
-              p.on('request', (r) =>
-                new URL(r.url()).pathname.endsWith(`/${WASM}`) ? r.abort('connectionreset') : r.continue(),
-              );
-            },
-          },
-          { reload: true },
-        );
+        const server = await serve(SITE, { expandGz: true });
+        try {
+          const page = await openPage(browser, server.url);
+          const module = server.stats.requests.find((r) => r.url.endsWith('/ravelto.wasm.gz'));
+          assert.ok(module, 'the compressed file asked for');
+          assert.ok(
+            !server.stats.requests.some((r) => r.url.endsWith('/ravelto.wasm')),
+            'the plain one never',
+          );
+          assert.equal((await whatShows(page)).ready, true);
+          assertClean(page);
+          await closePage(page);
+        } finally {
+          await server.close();
+        }
       },
     );
 

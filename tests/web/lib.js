@@ -83,14 +83,19 @@ export async function closePage(page) {
   await page.browserContext().close();
 }
 
-// Waits until the form has started and its pictures and font have loaded.
+// Waits until the form has started and its pictures and font have loaded (a
+// drawn answer picture never asked for, or not to be had, where the module
+// draws its own, is hidden).
 export async function waitReady(page) {
   try {
     await page.waitForSelector('#form.ready.painted', { timeout: 20000 });
     await page.waitForFunction(
       () =>
-        [...document.images].every((img) => img.complete && img.naturalWidth > 0) &&
-        document.fonts.status === 'loaded',
+        [...document.images].every((img) =>
+          img.hasAttribute('src') && !('missing' in img.dataset)
+            ? img.complete && img.naturalWidth > 0
+            : img.hidden,
+        ) && document.fonts.status === 'loaded',
       { timeout: 20000 },
     );
   } catch (error) {

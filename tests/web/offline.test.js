@@ -5,6 +5,8 @@ import { after, before, describe, test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
 import {
   ENGINES,
+  FORM_HEIGHT,
+  FORM_WIDTH,
   SINGLE_URL,
   SITE,
   TEXT,
@@ -86,6 +88,43 @@ for (const engine of ENGINES) {
         }
       });
     }
+
+    // The drawn answer pictures are kept only where they were shown: offline at
+    // a ratio they fit but never shown at, the module draws them instead.
+    test(
+      'offline at a ratio never shown online, the module draws the answer pictures',
+      { timeout: 90000 },
+      async () => {
+        const server = await serve(SITE);
+        try {
+          const page = await openPage(browser, server.url, { dpr: 1, scale: 1.5 });
+          await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', {
+            timeout: 20000,
+          });
+          server.setOnline(false);
+          page.problems.length = 0;
+          await page.setViewport({ width: FORM_WIDTH, height: FORM_HEIGHT, deviceScaleFactor: 2 });
+          await page.reload();
+          await waitReady(page);
+          const shown = await page.$$eval('button.answer', (buttons) =>
+            buttons.map((b) => ({
+              img: b.querySelector('img').checkVisibility(),
+              canvas: b.querySelector('canvas').checkVisibility() && b.querySelector('canvas').width,
+            })),
+          );
+          assert.deepEqual(shown, Array(4).fill({ img: false, canvas: 170 }), "the module's pictures at 2");
+          await playOne(page);
+          // Only the drawn pictures failed to come.
+          assert.ok(
+            page.problems.every((p) => p.includes('/pictures/answer-')),
+            page.problems.join('; '),
+          );
+          await closePage(page);
+        } finally {
+          await server.close();
+        }
+      },
+    );
 
     for (const dpr of [1, 2]) {
       test(

@@ -230,6 +230,50 @@ for (const engine of ENGINES) {
       await browser?.close();
     });
 
+    // Where the module draws the answer pictures, the drawn ones cost nothing:
+    // never asked for, and the module's are in the form's first frame.
+    for (const [dpr, scale] of [
+      [1, 1.5],
+      [1.5, 1],
+    ]) {
+      test(`at screen ratio ${dpr}, form scale ${scale}, no drawn answer picture is asked for`, async () => {
+        const own = await serve(SITE);
+        try {
+          const page = await openPage(browser, own.url, {
+            dpr,
+            scale,
+            beforeLoad: (p) =>
+              p.evaluateOnNewDocument(() => {
+                // What the answer buttons hold when the form first shows.
+                new MutationObserver((_, observer) => {
+                  const form = document.getElementById('form');
+                  if (!form?.classList.contains('ready')) return;
+                  observer.disconnect();
+                  window.firstShown = [...form.querySelectorAll('button.answer')].map((b) => ({
+                    img: b.querySelector('img').checkVisibility(),
+                    canvas: b.querySelector('canvas').checkVisibility() && b.querySelector('canvas').width,
+                  }));
+                }).observe(document, { attributes: true, subtree: true, attributeFilter: ['class'] });
+              }),
+          });
+          const asked = own.stats.requests.filter((r) => r.url.includes('/pictures/answer-'));
+          assert.deepEqual(asked, [], 'drawn answer pictures asked for');
+          const k = await page.evaluate(() => window.RaveltoPage.fit() * devicePixelRatio);
+          const side = Math.round(85 * k);
+          assert.deepEqual(
+            await page.evaluate(() => window.firstShown),
+            ANSWERS.map(() => ({ img: false, canvas: side })),
+            "the module's pictures in the first frame",
+          );
+          await checkAnswerPictures(page, k);
+          assertClean(page);
+          await closePage(page);
+        } finally {
+          await own.close();
+        }
+      });
+    }
+
     test('the answer pictures and the banners are sharp at every scale', { timeout: 90000 }, async () => {
       // Each change of ratio may switch a picture between 1x and 2x while the
       // other is still coming: the engine then drops that request, as it should.

@@ -55,9 +55,9 @@ const TEXTS = {
   blocked:
     'Ravelto を表示できません。このページのスクリプトが動いていません。先生へ：サーバーが送るセキュリティのヘッダー' +
     '（Content-Security-Policy）がページを止めているか、ブラウザーで JavaScript が無効になっています。サーバーで許可する' +
-    '内容は、Ravelto の README の「On a school web server」にあります。',
+    '内容は、このページと同じフォルダーにある「先生へ」の案内（teachers.html）にあります。',
   refused:
-    'サーバーが ravelto.wasm と ravelto-gothic.woff2 を送りませんでした。先生へ：サイトのフォルダーにある web.config ',
+    'サーバーが ravelto.wasm.gz と ravelto-gothic.woff2 を送りませんでした。先生へ：サイトのフォルダーにある web.config ',
   forbidden: 'サーバーが送るセキュリティのヘッダー（Content-Security-Policy）が WebAssembly を止めています。',
 };
 
@@ -92,7 +92,7 @@ const SERVERS = [
   },
   {
     name: 'the WebAssembly sent as application/octet-stream',
-    lines: () => 'location ~ \\.wasm$ { types { } default_type application/octet-stream; }',
+    lines: () => 'location ~ \\.wasm(\\.gz)?$ { types { } default_type application/octet-stream; }',
     sees: 'plays',
   },
   {
@@ -109,8 +109,8 @@ const SERVERS = [
     sees: 'blocked',
   },
   {
-    name: '.wasm, .woff2 and .webmanifest refused (404), as by IIS without web.config',
-    lines: () => 'location ~ \\.(wasm|woff2|webmanifest)$ { return 404; }',
+    name: '.wasm, .gz, .woff2 and .webmanifest refused (404), as by IIS without web.config',
+    lines: () => 'location ~ \\.(wasm|gz|woff2|webmanifest)$ { return 404; }',
     sees: 'refused',
   },
   {

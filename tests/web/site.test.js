@@ -156,27 +156,37 @@ test('every inline block of the one-file page is in its policy, which needs noth
 
 test('the service worker keeps what the page needs, or nothing; the rest where it can', () => {
   const sw = read(path.join(SITE, 'sw.js'));
-  const list = (name) => JSON.parse(sw.match(new RegExp(`const ${name} = (\\[[^\\]]*\\]);`))[1]);
+  // (a list of strings and of pairs of them)
+  const list = (name) =>
+    JSON.parse(sw.match(new RegExp(`\\b${name} ?= ?(\\[(?:[^\\[\\]]|\\[[^\\]]*\\])*\\])`))[1]);
   const required = list('REQUIRED');
   const optional = list('OPTIONAL');
   const files = fs
     .readdirSync(SITE, { recursive: true })
     .filter((f) => fs.statSync(path.join(SITE, f)).isFile())
     .map((f) => f.split(path.sep).join('/'));
-  // What the page loads: itself, the module, the font, the pictures it shows.
+  // What the page cannot do without: itself, the module (compressed, or plain
+  // where the browser cannot expand it), the font, the banners.
   const needed = [
     './',
-    'ravelto.wasm',
+    'ravelto.wasm.gz|ravelto.wasm',
     'ravelto-gothic.woff2',
-    ...files.filter((f) => /^pictures\/(answer-.*\.png|title\.svg|credit\.svg)$/.test(f)),
+    'pictures/credit.svg',
+    'pictures/title.svg',
   ];
   // (kept under the addresses the page asks for them by, which may carry a version)
-  assert.deepEqual(required.map((f) => f.replace(/\?v=[0-9a-f]+$/, '')).sort(), needed.sort());
+  const unversioned = (f) => f.replace(/\?v=[0-9a-f]+$/, '');
+  assert.deepEqual(
+    required.map((f) => (Array.isArray(f) ? f.map(unversioned).join('|') : unversioned(f))).sort(),
+    needed.sort(),
+  );
+  // The rest once asked for: the drawn answer pictures too, which the page asks for only where they fit.
   assert.deepEqual(
     [...optional].sort(),
     files
       .filter(
-        (f) => f === 'manifest.webmanifest' || f === 'LICENSE-font.txt' || f.startsWith('pictures/icon'),
+        (f) =>
+          ['manifest.webmanifest', 'LICENSE-font.txt', 'teachers.html'].includes(f) || f.endsWith('.png'),
       )
       .sort(),
   );
@@ -200,9 +210,9 @@ test('the page asks for its module and its font by addresses that change with th
   const preloads = [...html.matchAll(/<link rel="preload" href="([^"]+)"/g)].map((m) => m[1]);
   const module = `ravelto.wasm?v=${digest('ravelto.wasm')}`;
   const font = `ravelto-gothic.woff2?v=${digest('ravelto-gothic.woff2')}`;
-  assert.ok(preloads.includes(module) && preloads.includes(font), `preloaded: ${preloads.join(', ')}`);
+  assert.ok(preloads.includes(font), `preloaded: ${preloads.join(', ')}`);
   assert.equal(
-    html.match(/"moduleAddress":\s*"([^"]+)"/)?.[1],
+    html.match(/"?moduleAddress"?:\s*"([^"]+)"/)?.[1],
     module,
     'the address the page fetches its module from',
   );
@@ -211,4 +221,18 @@ test('the page asks for its module and its font by addresses that change with th
     [font],
     "the style's font",
   );
+});
+
+// The guide the failure messages name: in the folder, with what the teacher
+// must copy and tell the server's administrator, the policy as this build has it.
+test("the teachers' guide is in the site, with this build's policy, and the messages name it", () => {
+  const guide = read(path.join(SITE, 'teachers.html'));
+  assert.match(guide, /<title>先生へ/);
+  assert.ok(!/<script|<style|style=/.test(guide), 'nothing the folder policy would stop');
+  const policy = metaPolicy(read(path.join(SITE, 'index.html')));
+  assert.ok(guide.includes(policy.replace(/&/g, '&amp;')), "the page's policy, to hand to the administrator");
+  for (const file of ['web.config', '.htaccess', 'ravelto.html', '.wasm', '.gz', '.woff2', '.webmanifest']) {
+    assert.ok(guide.includes(file), `${file} named`);
+  }
+  assert.ok(read(path.join(SITE, 'index.html')).includes('「先生へ」の案内（teachers.html）'));
 });

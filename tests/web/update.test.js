@@ -2,6 +2,7 @@
 // version shows the new one at its next visit, and keeps that one for offline
 // use; but never by loading the page again under a learner who has begun.
 import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -33,17 +34,19 @@ function copySite() {
   return dir;
 }
 
-// What a new build changes: the page, and so the service worker's version.
+// What a new build changes: the page, and so the service worker's version and the page's digest.
 function publishNewVersion(dir) {
   const page = path.join(dir, 'index.html');
-  fs.writeFileSync(
-    page,
-    fs.readFileSync(page, 'utf8').replace('<head>', '<head>\n<meta name="ravelto-build" content="new">'),
-  );
+  const html = fs
+    .readFileSync(page, 'utf8')
+    .replace('<head>', '<head>\n<meta name="ravelto-build" content="new">');
+  fs.writeFileSync(page, html);
+  const digest = crypto.createHash('sha256').update(html).digest('hex').slice(0, 16);
   const worker = path.join(dir, 'sw.js');
   const text = fs.readFileSync(worker, 'utf8');
-  const changed = text.replace(/const VERSION = '([0-9a-f]+)'/, "const VERSION = 'new$1'");
-  assert.notEqual(changed, text, 'the service worker names its version');
+  const version = text.replace(/\bVERSION ?= ?(["'])([0-9a-f]+)\1/, 'VERSION="new$2"');
+  const changed = version.replace(/\bPAGE ?= ?(["'])([0-9a-f]+)\1/, `PAGE="${digest}"`);
+  assert.ok(version !== text && changed !== version, 'the service worker names its version and the page');
   fs.writeFileSync(worker, changed);
 }
 

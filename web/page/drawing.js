@@ -82,16 +82,16 @@
       },
 
       // Where the drawn pictures do not fit the screen device pixel for device
-      // pixel (at any ratio but 1 and 2), has the module draw each answer picture
-      // at round(side · k) device pixels, exactly the picture's box, in place of
-      // the drawn one (which stands in for it only until then).
+      // pixel (at any ratio but 1 and 2, or where one could not be had), has the
+      // module draw each answer picture at round(side · k) device pixels, exactly
+      // the picture's box, in place of the drawn one.
       paintPictures(quiz) {
         const ratio = form.ratio;
         for (const c of form.description.controls) {
           if (c.kind !== 'pictureButton') continue;
           const button = form.elements[c.id];
           const picture = button.lastChild;
-          picture.hidden = ratio === page.drawnScale(ratio);
+          picture.hidden = ratio === page.drawnScale(ratio) && !('missing' in button.firstChild.dataset);
           button.firstChild.hidden = !picture.hidden;
           const side = Math.round(c.pictureSize * ratio);
           if (picture.hidden || picture.width === side) continue;

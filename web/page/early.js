@@ -1,7 +1,7 @@
 // The page's first script, in its head, before anything is drawn. It holds the
 // rule for the form's scale and for which drawn answer pictures fit it, used
-// here to ask for those pictures at once (so they load beside the module, not
-// after it) and by app.js to lay the form out. It also marks the page as
+// here to ask for those pictures and the module's WebAssembly at once (so they
+// load beside each other) and by form.js to lay the form out. It also marks the page as
 // scripted, which hides the message for a browser or server that stops the
 // page's scripts; should the page's own script not run after all, the message
 // shows again once the page has been read.
@@ -36,13 +36,28 @@
   };
   window.RaveltoPage = page;
 
-  const k = page.fit() * (window.devicePixelRatio || 1);
-  for (const name of ANSWERS) {
+  const preload = (href, as, fetched) => {
     const link = document.createElement('link');
     link.rel = 'preload';
-    link.as = 'image';
-    link.href = 'pictures/' + page.drawnName(name, k) + '.png';
+    link.as = as;
+    link.href = href;
+    if (fetched) link.crossOrigin = 'anonymous'; // as the page's own fetch asks for it
     document.head.appendChild(link);
+  };
+  // The module's WebAssembly, gzip-compressed where the browser can expand it
+  // itself, so that it travels small whatever the server does.
+  if (page.files.compressedModule && typeof DecompressionStream === 'function') {
+    page.files.module = page.files.compressedModule;
+    page.files.moduleAddress = page.files.compressedModuleAddress;
+    page.files.compressed = true;
+  }
+  if (!page.oneFile) preload(page.files.moduleAddress, 'fetch', true);
+
+  // The drawn answer pictures where they fit the screen; at any other ratio the
+  // module draws its own before the form first shows, and none is asked for.
+  const k = page.fit() * (window.devicePixelRatio || 1);
+  if (k === page.drawnScale(k)) {
+    for (const name of ANSWERS) preload('pictures/' + page.drawnName(name, k) + '.png', 'image');
   }
 
   const root = document.documentElement;

@@ -12,7 +12,8 @@
         .map((f) => f.file)
         .join(' と ');
     const first = (why) => failures.find((f) => f.why === why);
-    const readme = 'Ravelto の README の「On a school web server」';
+    // The guide for teachers, beside the page in the site's folder.
+    const guide = `「先生へ」の案内（${new URL(page.files.guide, location.href).href}）`;
     const said = [];
     const texts = {
       asFile: () => 'このページはファイルとしては開けません。ravelto.html を開いてください。',
@@ -20,17 +21,17 @@
         `サーバーが ${files('refused')} を送りませんでした。先生へ：サイトのフォルダーにある web.config ` +
         '（Windows のサーバー IIS 用）と .htaccess（Apache 用）も、ほかのファイルといっしょにそのままサーバーへコピーして' +
         'ください。サーバーに .wasm・.woff2・.webmanifest のファイルの送り方を教える設定です。それでも送られないときは、' +
-        `サーバーの管理者に ${readme}を見てもらってください。（サーバーの答え：HTTP ${first('refused').status}）`,
+        `サーバーの管理者に ${guide}を見てもらってください。（サーバーの答え：HTTP ${first('refused').status}）`,
       other: () =>
         `サーバーが ${files('other')} の代わりに別のもの（${first('other').type || '種類なし'}）を送りました。` +
         '先生へ：サイトのフォルダーをそのままコピーしたか、サーバーがこのアドレスをほかのページ（ログインなど）へ回して' +
-        'いないかを確かめてください。',
+        `いないかを確かめてください。くわしくは ${guide}にあります。`,
       broken: () =>
         `${files('broken')} が壊れています。先生へ：サイトのフォルダー（build-web/site/）を、もう一度` +
-        'そのままサーバーへコピーしてください。',
+        `そのままサーバーへコピーしてください。くわしくは ${guide}にあります。`,
       forbidden: () =>
         'サーバーが送るセキュリティのヘッダー（Content-Security-Policy）が WebAssembly を止めています。' +
-        `先生へ：サーバーの管理者に、このフォルダーの script-src に 'wasm-unsafe-eval' を加えてもらってください（${readme}）。`,
+        `先生へ：サーバーの管理者に、このフォルダーの script-src に 'wasm-unsafe-eval' を加えてもらってください（${guide}）。`,
       network: () =>
         `${files('network')} を受け取れませんでした。ネットワークを確かめて、ページを読み込み直してください。`,
       abort: () => 'Ravelto が止まりました（プログラムの中のエラー）。ページを読み込み直してください。',

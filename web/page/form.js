@@ -23,7 +23,9 @@
 
   // Asks for a picture only when its address changes, not on every resize.
   function show(img, url) {
-    if (img.getAttribute('src') !== url) img.src = url;
+    if (img.getAttribute('src') === url) return;
+    delete img.dataset.missing;
+    img.src = url;
   }
 
   // The form in `root`. `hooks.click(id)` takes a push button's completed
@@ -148,6 +150,11 @@
           const img = document.createElement('img');
           img.alt = '';
           img.draggable = false;
+          // Not to be had (offline, at a ratio never shown online): the module draws it instead.
+          img.addEventListener('error', () => {
+            img.dataset.missing = '';
+            hooks.pictureMissing();
+          });
           const drawn = document.createElement('canvas');
           drawn.setAttribute('aria-hidden', 'true');
           drawn.width = drawn.height = 0;
@@ -207,7 +214,8 @@
             top: at + 'px',
           });
         }
-        show(el.firstChild, answerUrl(c.picture, k));
+        // Asked for only where it fits: at any other ratio the module draws its own.
+        if (k === page.drawnScale(k)) show(el.firstChild, answerUrl(c.picture, k));
       }
     }
     if (k !== form.ratio) {

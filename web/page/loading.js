@@ -28,51 +28,124 @@
     if (/wasm|eval/.test(e.blockedURI)) wasmForbidden = true;
   });
 
-  // emscripten's hook: compiles the module's WebAssembly, fetched here. Sent as
-  // WebAssembly, it is compiled while it arrives; anything else is looked at first.
+  // The first bytes of a gzip stream and of WebAssembly.
+  const GZIP = [0x1f, 0x8b];
+  const WASM = [0x00, 0x61, 0x73, 0x6d];
+  const opens = (bytes, magic) => magic.every((b, i) => bytes[i] === b);
+
+  // `stream`, with `fault()` told should reading it fail; it then just ends
+  // (the caller, told, fails the whole), as an error in a stream the browser
+  // reads for the page is reported as the page's own by some browsers.
+  function watched(stream, fault) {
+    const reader = stream.getReader();
+    return new ReadableStream({
+      pull: (controller) =>
+        reader.read().then(
+          ({ done, value }) => (done ? controller.close() : controller.enqueue(value)),
+          () => {
+            fault();
+            controller.close();
+          },
+        ),
+      cancel: (reason) => reader.cancel(reason),
+    });
+  }
+
+  // The body of `response` with its first bytes (at least four, where it has
+  // them) read: resolves to { head, body }, the body a stream of it all.
+  function opened(response, fault) {
+    const reader = watched(response.body, fault).getReader();
+    const chunks = [];
+    let length = 0;
+    const more = () =>
+      length >= WASM.length
+        ? false
+        : reader.read().then(({ done, value }) => {
+            if (done) return false;
+            chunks.push(value);
+            length += value.length;
+            return more();
+          });
+    return Promise.resolve(more()).then(() => {
+      const head = new Uint8Array(length);
+      chunks.reduce((at, chunk) => (head.set(chunk, at), at + chunk.length), 0);
+      const body = new ReadableStream({
+        start: (controller) => controller.enqueue(head),
+        pull: (controller) =>
+          reader.read().then(
+            ({ done, value }) => (done ? controller.close() : controller.enqueue(value)),
+            (error) => controller.error(error),
+          ),
+        cancel: (reason) => reader.cancel(reason),
+      });
+      return { head, body };
+    });
+  }
+
+  // emscripten's hook: compiles the module's WebAssembly, fetched here, while
+  // it arrives. The site offers it gzip-compressed too, for browsers that
+  // expand it themselves (early.js picks which): told by its first bytes, so
+  // that a server that expands it on the way (its Content-Encoding) is no trouble.
   function instantiateWasm(imports, receive, failedToLoad) {
     const file = page.files.module;
+    const seen = { network: false, expansion: false };
     const failed = (error) => {
       if (error && error.file) throw error;
-      // Bytes cut short fail to compile; a connection lost on the way is a TypeError.
+      // Bytes cut short fail to compile or to expand; a connection lost on the way is a TypeError.
       const compiled = error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError;
       const forbidden =
         wasmForbidden || /Content.Security.Policy|CSP|unsafe-eval/i.test(String(error && error.message));
-      throw { file, why: forbidden ? 'forbidden' : compiled ? 'broken' : 'network' };
+      const why = seen.network
+        ? 'network'
+        : forbidden
+          ? 'forbidden'
+          : compiled || seen.expansion
+            ? 'broken'
+            : 'network';
+      throw { file, why };
     };
-    // A server that answers with a page of its own (a login, a "not found" page sent as found).
-    const notWasm = (bytes, type) => {
-      if (new Uint8Array(bytes, 0, Math.min(4, bytes.byteLength)).join() !== '0,97,115,109') {
-        throw { file, why: 'other', type };
-      }
-    };
-    fetchResponse(file, page.files.moduleAddress)
-      .then((response) => {
-        const type = typeOf(response);
-        if (type === 'application/wasm' && WebAssembly.instantiateStreaming) {
-          const copy = response.clone(); // to tell, should it not compile, what came instead
-          return WebAssembly.instantiateStreaming(response, imports).catch((error) =>
-            copy
-              .arrayBuffer()
-              .then(
-                (bytes) => notWasm(bytes, type),
-                () => {},
-              )
-              .then(() => {
-                throw error;
-              }),
-          );
-        }
+    const compile = (response) => {
+      const type = typeOf(response);
+      if (!response.body || typeof ReadableStream !== 'function') {
+        // A browser without streams: no compressed file was asked for.
         return response.arrayBuffer().then(
           (bytes) => {
-            notWasm(bytes, type);
+            if (!opens(new Uint8Array(bytes, 0, Math.min(4, bytes.byteLength)), WASM)) {
+              throw { file, why: 'other', type };
+            }
             return WebAssembly.instantiate(bytes, imports);
           },
           () => {
             throw { file, why: 'network' };
           },
         );
-      })
+      }
+      return opened(response, () => (seen.network = true)).then(({ head, body }) => {
+        const gzip = opens(head, GZIP) && page.files.compressed;
+        // A server that answers with a page of its own (a login, a "not found" page sent as found).
+        if (!gzip && !opens(head, WASM)) throw { file, why: 'other', type };
+        const wasm = gzip
+          ? watched(body.pipeThrough(new DecompressionStream('gzip')), () => (seen.expansion = true))
+          : body;
+        const expanded = new Response(wasm, { headers: { 'Content-Type': 'application/wasm' } });
+        const compiled = WebAssembly.instantiateStreaming
+          ? WebAssembly.instantiateStreaming(expanded, imports)
+          : expanded.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+        // Cut off on the way, or not whole: even what compiles is not the module.
+        const whole = () => {
+          if (seen.network || seen.expansion) throw { file, why: seen.network ? 'network' : 'broken' };
+        };
+        return compiled.then(
+          (result) => (whole(), result),
+          (error) => {
+            whole();
+            throw error;
+          },
+        );
+      });
+    };
+    fetchResponse(file, page.files.moduleAddress)
+      .then(compile)
       .catch(failed)
       .then((result) => receive(result.instance, result.module), failedToLoad);
     return {};

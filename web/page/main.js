@@ -26,9 +26,10 @@
     ratio(k) {
       if (!quiz) return;
       quiz.setRatio(k);
-      if (!drawing.held) drawing.paintPictures(quiz);
+      drawing.paintPictures(quiz);
     },
     laidOut: () => input.showRing(),
+    pictureMissing: () => quiz && drawing.paintPictures(quiz),
   });
   const input = page.boardInput(form, () => quiz, act);
   const speak = page.speech(form, document.getElementById('announce'));
@@ -53,21 +54,24 @@
   });
   Promise.allSettled([loaded, fontReady, prepared]).then((results) => {
     const failures = results.filter((r) => r.status === 'rejected').map((r) => r.reason);
-    if (failures.length) page.explain(failures);
-    else start(results[0].value);
+    if (failures.length) {
+      page.explain(failures);
+      offline.forget(failures);
+    } else start(results[0].value);
   });
 
   function start(module) {
     drawing.hold();
     quiz = page.quiz(module);
     quiz.start(form.ratio);
+    // The answer pictures are in the form's first frame: the drawn ones, or,
+    // where none is asked for (at any ratio but 1 and 2), the module's.
+    drawing.paintPictures(quiz);
     root.classList.add('ready');
-    // The board's painting and the pictures at the screen's own resolution come
-    // a frame after the form: the drawn pictures stand in for that frame.
+    // The board's painting comes a frame after the form.
     requestAnimationFrame(() =>
       setTimeout(() => {
         drawing.release();
-        drawing.paintPictures(quiz);
         root.classList.add('painted');
       }),
     );

@@ -2,11 +2,13 @@
 // network. A new version of the site is taken while the learner has not yet
 // acted on this page (the page loads again, now the new one); once they have,
 // it waits for the next visit, so that no question is ever lost to an update.
+// A failure that loading again cannot cure drops what is kept, so that the
+// next visit asks the server, which the teacher may have put right by then.
 (function (page) {
   'use strict';
 
   page.keepForOffline = function () {
-    const offline = { acted() {} };
+    const offline = { acted() {}, forget() {} };
     if (!('serviceWorker' in navigator) || location.protocol === 'file:' || page.oneFile) return offline;
     const workers = navigator.serviceWorker;
     const hadController = !!workers.controller;
@@ -27,8 +29,11 @@
       if (hadController && !acted) location.reload();
     });
     // After the page has loaded, so that keeping the site does not slow its first frame.
-    const register = () =>
-      workers
+    let forgotten = false;
+    let registering = null; // resolves to the registration, once asked for
+    const register = () => {
+      if (forgotten) return;
+      registering = workers
         .register('sw.js')
         .then((registration) => {
           takeOver(registration.waiting);
@@ -38,14 +43,35 @@
               if (worker.state === 'installed') takeOver(worker);
             });
           });
+          return registration;
         })
-        .catch(() => {});
+        .catch(() => null);
+    };
     if (document.readyState === 'complete') register();
     else window.addEventListener('load', register);
     // Any action that reaches the quiz, however it came (a screen reader's
     // click comes with no pointer or key before it).
     offline.acted = () => {
       acted = true;
+    };
+    // After `failures` that only a change at the server cures (a file refused,
+    // broken or something else in its place, a policy that stops WebAssembly):
+    // drops the kept site and the worker, so that the next visit asks the server.
+    offline.forget = (failures) => {
+      const lasting = failures.some((f) => ['refused', 'other', 'broken', 'forbidden'].includes(f.why));
+      if (!lasting) return Promise.resolve();
+      forgotten = true;
+      const kept = window.caches
+        ? caches
+            .keys()
+            .then((keys) =>
+              Promise.all(keys.filter((k) => k.startsWith('ravelto-')).map((k) => caches.delete(k))),
+            )
+        : null;
+      const worker = Promise.resolve(registering)
+        .then(() => workers.getRegistration())
+        .then((registration) => registration && registration.unregister());
+      return Promise.all([kept, worker]).catch(() => {});
     };
     return offline;
   };

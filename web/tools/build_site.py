@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Lays out the web site from the compiled module and the page's sources.
 
-site/ gets the page (its style, its script and the module's script inline),
-the module's WebAssembly, the font subset (only the characters the program
-draws, under a name of its own, with the font's licence), the banners (vector
-pictures), the answer pictures and the icons (recompressed), the web app manifest and the service
-worker with the list of files it keeps. The one-file page gets the same with
+site/ gets the page (its style, its scripts and the module's script inline,
+minified), the module's WebAssembly (plain, and gzip-compressed for the browsers
+that expand it themselves, so that it travels small whatever the server does),
+the font subset (only the characters the program draws, under a name of its
+own, with the font's licence), the guide for teachers, the banners (vector pictures, their paths
+written short), the answer pictures and the icons (recompressed), the web app
+manifest and the service worker with the list of files it keeps and their digests. The one-file page gets the same with
 everything inlined, for use from file:// without a server.
 
 Both pages carry a Content-Security-Policy that allows exactly what they need,
@@ -26,8 +28,10 @@ import sys
 FONT_FAMILY = "Ravelto Gothic"
 FONT_FILE = "ravelto-gothic.woff2"
 MODULE_FILE = "ravelto.wasm"
+COMPRESSED_MODULE_FILE = MODULE_FILE + ".gz"
 LICENCE_FILE = "LICENSE-font.txt"
 MANIFEST_FILE = "manifest.webmanifest"
+TEACHERS_FILE = "teachers.html"  # the guide for teachers, titled 先生へ
 # What a server that does not know them must be told: the types of those of the site's files.
 TYPES = {ext: t["type"] for ext, t in json.loads((pathlib.Path(__file__).parent / "file-types.json")
                                                  .read_text(encoding="utf-8"))["types"].items()
@@ -97,15 +101,82 @@ def licence_text(copyright_file):
     return head + "\n".join(out).strip() + "\n"
 
 
-def early(page, form, answers, module_address, one_file):
+def early(page, form, answers, files, one_file):
     """The page's first script (early.js), with the form's size, the answer
     pictures it asks for at once, the names of the files the page loads and
     whether it is the one-file page."""
     code = (page / "early.js").read_text(encoding="utf-8").replace("__ONE_FILE__", json.dumps(one_file))
-    files = {"module": MODULE_FILE, "moduleAddress": module_address, "font": FONT_FILE}
-    return script(code.replace("__FORM_SIZE__", json.dumps([form["width"], form["height"]]))
-                  .replace("__ANSWERS__", json.dumps(answers))
-                  .replace("__FILES__", json.dumps(files)))
+    return (code.replace("__FORM_SIZE__", json.dumps([form["width"], form["height"]]))
+            .replace("__ANSWERS__", json.dumps(answers))
+            .replace("__FILES__", json.dumps(files)))
+
+
+def minified(node, minifier, scripts):
+    """The scripts, minified by terser (web/tools/minify.mjs); the sources stay readable."""
+    done = subprocess.run([node, minifier], input=json.dumps(scripts), check=True,
+                          capture_output=True, text=True)
+    return json.loads(done.stdout)
+
+
+PATH_TOKEN = re.compile(r"[MLCHVZ]|-?(?:\d+\.?\d*|\.\d+)")
+ARITY = {"M": 2, "L": 2, "C": 6, "H": 1, "V": 1, "Z": 0}
+
+
+def short_path(d):
+    """An SVG path of absolute M, L, C, H, V and Z commands (numbers of at most
+    two decimals) written with relative ones, as short as the numbers allow:
+    the same points exactly, in fewer bytes. Any other path is left as it is."""
+    if not re.fullmatch(r"[\sMLCHVZ0-9.,-]*", d):
+        return d
+    tokens = PATH_TOKEN.findall(d)
+    if any(t not in ARITY and abs(float(t) * 100 - round(float(t) * 100)) > 1e-6 for t in tokens):
+        return d
+
+    def number(n):  # n hundredths, written short: "-.5", ".25", "12"
+        text = f"{abs(n) // 100}.{abs(n) % 100:02d}".rstrip("0").rstrip(".")
+        text = text[1:] if text.startswith("0.") else text
+        return "-" + text if n < 0 and text != "0" else text
+
+    items, previous = [], None
+    x = y = start_x = start_y = 0
+    i = 0
+    while i < len(tokens):
+        command = tokens[i]
+        args = [round(float(t) * 100) for t in tokens[i + 1:i + 1 + ARITY[command]]]
+        i += 1 + ARITY[command]
+        if command == "C":
+            rel = [v - (x if k % 2 == 0 else y) for k, v in enumerate(args)]
+            x, y = args[4], args[5]
+        elif command == "H":
+            rel, x = [args[0] - x], args[0]
+        elif command == "V":
+            rel, y = [args[0] - y], args[0]
+        elif command == "Z":
+            rel, x, y = [], start_x, start_y
+        else:
+            rel = [args[0] - x, args[1] - y]
+            x, y = args
+            if command == "M":
+                start_x, start_y = args
+        letter = command.lower()
+        # A command repeats itself; the pairs after a moveto are linetos.
+        if letter != previous or letter == "m":
+            items.append(letter)
+        items += [number(n) for n in rel]
+        previous = "l" if letter == "m" else letter
+    out = ""
+    for item in items:
+        after_number = out and out[-1] not in "mlchvz"
+        fused = item.startswith("-") or (item.startswith(".") and "." in re.split(r"[-mlchvz ]", out)[-1])
+        if after_number and item not in ARITY and item[0] not in "mlchvz" and not fused:
+            out += " "
+        out += item
+    return out
+
+
+def short_svg(text):
+    """A vector picture with its paths written short."""
+    return re.sub(r'(\sd=")([^"]*)(")', lambda m: m.group(1) + short_path(m.group(2)) + m.group(3), text)
 
 
 def versioned(site, name):
@@ -182,6 +253,13 @@ def attribute(value):
     return value.replace("&", "&amp;").replace("<", "&lt;").replace('"', "&quot;")
 
 
+def teachers(page, csp):
+    """The guide for teachers, with the types a server may not know and the page's policy."""
+    guide = (page / TEACHERS_FILE).read_text(encoding="utf-8")
+    types = "・".join(ext for ext in TYPES)
+    return guide.replace("<!--types-->", types).replace("<!--policy-->", attribute(csp))
+
+
 def web_config(csp):
     """For IIS: the types it does not know, and the headers. Each entry is
     removed first, so that one the server already has is replaced, not doubled
@@ -253,6 +331,8 @@ def main():
     p.add_argument("--font", required=True)
     p.add_argument("--licence", required=True)
     p.add_argument("--zopflipng", required=True)
+    p.add_argument("--zopfli", required=True)
+    p.add_argument("--minifier", nargs=2, required=True, metavar=("NODE", "SCRIPT"))
     p.add_argument("--pictures", nargs="+", required=True)
     p.add_argument("--site", required=True)
     p.add_argument("--single", required=True)
@@ -278,8 +358,8 @@ def main():
 
     for picture in a.pictures:
         target = site / "pictures" / pathlib.Path(picture).name
-        if target.suffix != ".png":
-            shutil.copyfile(picture, target)
+        if target.suffix == ".svg":
+            target.write_text(short_svg(pathlib.Path(picture).read_text(encoding="utf-8")), encoding="utf-8")
             continue
         cached = work / (hashlib.sha256(pathlib.Path(picture).read_bytes()).hexdigest() + ".png")
         if not cached.exists():
@@ -292,13 +372,24 @@ def main():
     # and its first frame; those three are asked for from the page's head.
     module = pathlib.Path(a.module)
     shutil.copyfile(module.with_suffix(".wasm"), site / MODULE_FILE)
+    compressed = subprocess.run([a.zopfli, "--gzip", "-c", str(site / MODULE_FILE)], check=True,
+                                capture_output=True).stdout
+    (site / COMPRESSED_MODULE_FILE).write_bytes(compressed)
     shutil.copyfile(page / MANIFEST_FILE, site / MANIFEST_FILE)
     style = (page / "style.css").read_text(encoding="utf-8")
     module_address = versioned(site, MODULE_FILE)
+    compressed_address = versioned(site, COMPRESSED_MODULE_FILE)
     font_address = versioned(site, FONT_FILE)
     site_style = style.replace(f'url("{FONT_FILE}")', f'url("{font_address}")')
-    app = "\n".join((page / name).read_text(encoding="utf-8") for name in PAGE_SCRIPTS)
-    html = (page / "index.html").read_text(encoding="utf-8")
+    files = {"module": MODULE_FILE, "moduleAddress": module_address, "font": FONT_FILE, "guide": TEACHERS_FILE,
+             "compressedModule": COMPRESSED_MODULE_FILE, "compressedModuleAddress": compressed_address}
+    single_files = {"module": MODULE_FILE, "moduleAddress": MODULE_FILE, "font": FONT_FILE, "guide": TEACHERS_FILE}
+    # The module's script (emscripten's) is minified for the site as well.
+    site_early, single_early, app, glue = minified(a.minifier[0], a.minifier[1], [
+        early(page, form, answers, files, one_file=False), early(page, form, [], single_files, one_file=True),
+        "\n".join((page / name).read_text(encoding="utf-8") for name in PAGE_SCRIPTS),
+        module.read_text(encoding="utf-8")])
+    html = (page / "index.html").read_text(encoding="utf-8").replace("<!--guide-->", TEACHERS_FILE)
     site_html = (html
                  .replace("<!--manifest-->", '<link rel="manifest" href="manifest.webmanifest">\n'
                           '<link rel="icon" href="pictures/icon.png" sizes="32x32">\n'
@@ -306,32 +397,43 @@ def main():
                  .replace("<!--style-->", "<style>\n" + site_style + "</style>")
                  .replace("<!--early-->",
                           f'<link rel="preload" href="{font_address}" as="font" type="font/woff2" crossorigin>\n'
-                          f'<link rel="preload" href="{module_address}" as="fetch" type="application/wasm" crossorigin>\n'
                           + "".join(f'<link rel="preload" href="pictures/{name}.svg" as="image">\n' for name in banners)
-                          + early(page, form, answers, module_address, one_file=False))
+                          + script(site_early))
                  .replace("<!--scripts-->", "\n".join([
-                     description(form), script(module.read_text(encoding="utf-8")), script(app)])))
+                     description(form), script(glue), script(app)])))
     site_html, site_policy = with_policy(site_html, single=False)
     (site / "index.html").write_text(site_html, encoding="utf-8")
+    (site / TEACHERS_FILE).write_text(teachers(page, site_policy), encoding="utf-8")
     (site / "web.config").write_text(web_config(site_policy), encoding="utf-8")
     (site / ".htaccess").write_text(htaccess(site_policy), encoding="utf-8")
 
     # The service worker keeps the site; its version follows the files' contents.
     # What the page cannot run without is required; the manifest, the icons and
     # the licence are kept where the server sends them.
+    # Its copy of each file is checked against the file's digest, so that a
+    # broken answer (cut short, a login page in its place) is never kept.
     files = sorted(f.relative_to(site).as_posix() for f in site.rglob("*") if f.is_file())
     digest = hashlib.sha256()
     for f in files:
         digest.update(f.encode() + b"\0" + (site / f).read_bytes())
+    short_digest = lambda f: hashlib.sha256((site / f).read_bytes()).hexdigest()[:16]
     served = [f for f in files if f not in SERVER_FILES and f != "index.html"]
-    optional = [f for f in served if f in (MANIFEST_FILE, LICENCE_FILE) or f.startswith("pictures/icon")]
-    # Kept under the addresses the page asks for them by, so that one download serves both.
-    addresses = {MODULE_FILE: module_address, FONT_FILE: font_address}
-    required = ["./"] + [addresses.get(f, f) for f in served if f not in optional]
+    # The manifest, the icons, the licence, the guide and the drawn answer pictures (which
+    # the page asks for only at the ratios they fit) are kept once the browser
+    # asks for them.
+    optional = [f for f in served if f in (MANIFEST_FILE, LICENCE_FILE, TEACHERS_FILE)
+                or (f.startswith("pictures/") and f.endswith(".png"))]
+    # Kept under the addresses the page asks for them by, so that one download serves both;
+    # the module as the browser can take it, compressed where it can expand it.
+    addresses = {MODULE_FILE: [compressed_address, module_address], FONT_FILE: font_address}
+    required = ["./"] + [addresses.get(f, f) for f in served
+                         if f not in optional and f != COMPRESSED_MODULE_FILE]
+    digests = {pathlib.PurePosixPath(f).name: short_digest(f) for f in served}
     sw = (page / "sw.js").read_text(encoding="utf-8")
     sw = (sw.replace("__VERSION__", digest.hexdigest()[:16])
-          .replace("__REQUIRED__", json.dumps(required)).replace("__OPTIONAL__", json.dumps(optional)))
-    (site / "sw.js").write_text(sw, encoding="utf-8")
+          .replace("__REQUIRED__", json.dumps(required)).replace("__OPTIONAL__", json.dumps(optional))
+          .replace("__DIGESTS__", json.dumps(digests)).replace("__PAGE__", short_digest("index.html")))
+    (site / "sw.js").write_text(minified(a.minifier[0], a.minifier[1], [sw])[0] + "\n", encoding="utf-8")
 
     # The one-file page: the module with its WebAssembly inside, the font and the pictures as data.
     single_style = style.replace(f'url("{FONT_FILE}")', 'url("' + data_url(site / FONT_FILE, "font/woff2") + '")')
@@ -343,7 +445,7 @@ def main():
     single_html = (html
                    .replace("<!--manifest-->", '<link rel="icon" href="' + pictures["icon"] + '">')
                    .replace("<!--style-->", "<style>\n" + single_style + "</style>")
-                   .replace("<!--early-->", early(page, form, [], MODULE_FILE, one_file=True))
+                   .replace("<!--early-->", script(single_early))
                    .replace("<!--scripts-->", "\n".join([
                        description(form),
                        script("window.RAVELTO_PICTURES = " + json.dumps(pictures) + ";"),

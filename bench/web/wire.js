@@ -1,0 +1,147 @@
+// The bytes on the wire of a first and a next visit of the built site, counted
+// at Debian's Apache, nginx and lighttpd as shipped (servers.js): everything a
+// server writes to its sockets, headers included, while a fresh headless
+// Chromium profile at devicePixelRatio 2 opens the page, plays from it once its
+// service worker has kept the site, and the same profile opens it again.
+//
+//   node bench/web/wire.js [--site DIR] [--json FILE]
+//
+// benchmark.js runs it too. Needs the built site (tools/build-web), the
+// browser tests' packages (tests/web/node_modules) and apache2, nginx and
+// lighttpd (tools/install-deps --web-tests).
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+import { SERVERS, missing, startShipped } from './servers.js';
+
+const HERE = path.dirname(fileURLToPath(import.meta.url));
+const REPO = path.resolve(HERE, '../..');
+const require = createRequire(path.join(REPO, 'tests/web/package.json'));
+const puppeteer = require('puppeteer-core');
+
+export const CEILINGS = {
+  first: { apache2: 60000, nginx: 60000, lighttpd: 80000 },
+  next: { apache2: 2000, nginx: 2000, lighttpd: 2000 },
+};
+const VIEWPORT = { width: 1024, height: 768, deviceScaleFactor: 2 };
+const LAUNCH_ARGS = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--no-first-run',
+  '--disable-sync',
+];
+const FOLDER = 'ravelto/';
+
+// The server has written nothing for `ms` milliseconds.
+async function quiet(log, ms) {
+  let seen = -1;
+  while (seen !== log.bytes + log.responses.length) {
+    seen = log.bytes + log.responses.length;
+    await new Promise((resolve) => setTimeout(resolve, ms));
+  }
+}
+
+// Opens the page in a new tab of `browser` and waits until it has started,
+// its service worker keeps the site and the server has gone quiet.
+async function open(browser, url, log) {
+  const page = (await browser.pages())[0] || (await browser.newPage());
+  await page.setViewport(VIEWPORT);
+  await page.goto(url, { waitUntil: 'load', timeout: 60000 });
+  await page.waitForSelector('#form.ready.painted', { timeout: 60000 });
+  // The worker active and answering for the page, so that the next visit finds it so.
+  await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', {
+    timeout: 60000,
+  });
+  await quiet(log, 1000);
+  return page;
+}
+
+// A first and a next visit of the site in `siteDir` served by `name`.
+export async function wireVisits(name, siteDir) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-wire-'));
+  fs.chmodSync(root, 0o755);
+  fs.cpSync(siteDir, path.join(root, FOLDER), { recursive: true });
+  fs.chmodSync(path.join(root, FOLDER), 0o755);
+  const server = await startShipped(name, root);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-wire-profile-'));
+  // Each visit in a browser of its own on the same profile, as on another day.
+  const launch = () =>
+    puppeteer.launch({
+      executablePath: '/usr/bin/chromium',
+      headless: true,
+      userDataDir: profile,
+      args: LAUNCH_ARGS,
+    });
+  let browser = null;
+  const visit = async (url) => {
+    server.reset();
+    browser = await launch();
+    await open(browser, url, server.log);
+    await browser.close();
+    browser = null;
+    return { bytes: server.log.bytes, responses: server.log.responses.slice() };
+  };
+  try {
+    const url = server.url + FOLDER;
+    const first = await visit(url);
+    const next = await visit(url);
+    return { first, next };
+  } catch (error) {
+    error.message += `\n${name}: ${server.errors()}`;
+    throw error;
+  } finally {
+    await browser?.close();
+    await server.stop();
+    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+}
+
+export async function wireBenchmark(siteDir) {
+  const absent = missing();
+  if (absent.length) throw new Error(`missing: ${absent.join(', ')} (tools/install-deps --web-tests)`);
+  const out = {};
+  for (const name of SERVERS) out[name] = await wireVisits(name, siteDir);
+  return out;
+}
+
+export function printWire(results) {
+  console.log('\nBytes on the wire, counted at the server (headers included), fresh profile at ratio 2:');
+  console.log('  server      first visit  requests  ceiling    next visit  requests  ceiling');
+  for (const [name, r] of Object.entries(results)) {
+    const cells = [
+      name.padEnd(10),
+      String(r.first.bytes).padStart(12),
+      String(r.first.responses.length).padStart(9),
+      String(CEILINGS.first[name]).padStart(8),
+      String(r.next.bytes).padStart(13),
+      String(r.next.responses.length).padStart(9),
+      String(CEILINGS.next[name]).padStart(8),
+    ];
+    const over = r.first.bytes > CEILINGS.first[name] || r.next.bytes > CEILINGS.next[name];
+    console.log(`  ${cells.join(' ')}  ${over ? 'OVER' : 'within'}`);
+  }
+  for (const [name, r] of Object.entries(results)) {
+    for (const [visit, v] of [
+      ['first', r.first],
+      ['next', r.next],
+    ]) {
+      console.log(`\n  ${name}, ${visit} visit:`);
+      for (const x of v.responses)
+        console.log(`    ${String(x.bytes).padStart(7)}  ${x.status}  ${x.request}`);
+    }
+  }
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const args = process.argv.slice(2);
+  const at = (flag) => (args.includes(flag) ? args[args.indexOf(flag) + 1] : null);
+  const site = path.resolve(at('--site') || path.join(REPO, 'build-web/site'));
+  const results = await wireBenchmark(site);
+  printWire(results);
+  if (at('--json')) fs.writeFileSync(at('--json'), JSON.stringify(results, null, 2) + '\n');
+}
