@@ -27,7 +27,7 @@
     document.addEventListener('keydown', seen(true), true);
     document.addEventListener('pointerdown', seen(false), true);
 
-    // The grid: a row per row of lattice points, top first, a cell per point.
+    // The grid: the lattice points row by row from the top, left to right.
     const grid = document.createElement('div');
     grid.className = 'points';
     grid.setAttribute('role', 'grid');
@@ -44,19 +44,24 @@
       // Each cell reaches halfway to its neighbours, the outer ones to the board's edge.
       const edges = at.map((p, i) => [i ? (at[i - 1] + p) / 2 : 0, i + 1 < side ? (p + at[i + 1]) / 2 : size]);
       const percent = (v) => (100 * v) / size + '%';
+      // A row per point, so that a screen reader entering the grid or a row reads that point alone.
       for (const [top, bottom] of edges) {
-        const row = document.createElement('div');
-        row.setAttribute('role', 'row');
-        Object.assign(row.style, { top: percent(top), height: percent(bottom - top) });
         for (const [left, right] of edges) {
+          const row = document.createElement('div');
+          row.setAttribute('role', 'row');
+          Object.assign(row.style, {
+            left: percent(left),
+            top: percent(top),
+            width: percent(right - left),
+            height: percent(bottom - top),
+          });
           const cell = document.createElement('div');
           cell.setAttribute('role', 'gridcell');
           cell.tabIndex = -1;
-          Object.assign(cell.style, { left: percent(left), width: percent(right - left) });
           row.append(cell);
+          grid.append(row);
           cells.push(cell);
         }
-        grid.append(row);
       }
     }
 
@@ -134,6 +139,7 @@
       el.setAttribute('aria-hidden', 'true');
       stop = el.tabIndex >= 0;
       el.tabIndex = -1;
+      grid.toggleAttribute('aria-hidden', !stop);
       form.boardSpeaker = board;
       const bits = [1, 4, 2]; // DOM button 0, 1, 2 -> its bit in `buttons`
       const press = (e) => {
