@@ -61,10 +61,7 @@ void WebForm::SetAccessibleDescription(Control control, std::string_view text)
     ui_accessible(static_cast<int>(control), 1, text.data(), static_cast<int>(text.size()));
 }
 
-void WebForm::Announce(std::string_view text)
-{
-    ui_announce(text.data(), static_cast<int>(text.size()));
-}
+void WebForm::Announce(std::string_view text) { ui_announce(text.data(), static_cast<int>(text.size())); }
 
 void WebForm::SetTabStop(Control control, bool stop) { ui_tab_stop(static_cast<int>(control), stop ? 1 : 0); }
 

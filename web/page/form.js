@@ -121,7 +121,10 @@
     function piecesOn(control) {
       const panel = entry(control).rect;
       const inside = (a) =>
-        a[0] >= panel[0] && a[1] >= panel[1] && a[0] + a[2] <= panel[0] + panel[2] && a[1] + a[3] <= panel[1] + panel[3];
+        a[0] >= panel[0] &&
+        a[1] >= panel[1] &&
+        a[0] + a[2] <= panel[0] + panel[2] &&
+        a[1] + a[3] <= panel[1] + panel[3];
       return form.description.controls
         .filter((c) => c.id !== control && (c.kind === 'label' || c.kind === 'line') && inside(c.rect))
         .map((c) => c.id);

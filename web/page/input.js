@@ -31,6 +31,9 @@
     const grid = document.createElement('div');
     grid.className = 'points';
     grid.setAttribute('role', 'grid');
+    const rows = document.createElement('div'); // the points, hidden from screen readers while covered
+    rows.setAttribute('role', 'rowgroup');
+    grid.append(rows);
     let cells = []; // by cell number, once the quiz has started
     let entered = null; // the cell that carries the board's entry text, until the cursor moves
     let stop = false; // the board is a tab stop
@@ -42,7 +45,10 @@
       const at = [];
       for (let i = 0; i < side; i++) at.push(quiz().latticePixel(i));
       // Each cell reaches halfway to its neighbours, the outer ones to the board's edge.
-      const edges = at.map((p, i) => [i ? (at[i - 1] + p) / 2 : 0, i + 1 < side ? (p + at[i + 1]) / 2 : size]);
+      const edges = at.map((p, i) => [
+        i ? (at[i - 1] + p) / 2 : 0,
+        i + 1 < side ? (p + at[i + 1]) / 2 : size,
+      ]);
       const percent = (v) => (100 * v) / size + '%';
       // A row per point, so that a screen reader entering the grid or a row reads that point alone.
       for (const [top, bottom] of edges) {
@@ -59,7 +65,7 @@
           cell.setAttribute('role', 'gridcell');
           cell.tabIndex = -1;
           row.append(cell);
-          grid.append(row);
+          rows.append(row);
           cells.push(cell);
         }
       }
@@ -77,7 +83,7 @@
       const cursor = cells[quiz().cursorCell()];
       for (const cell of cells) cell.tabIndex = stop && cell === cursor ? 0 : -1;
       // Covered, the board is no tab stop and its points are not read.
-      grid.toggleAttribute('aria-hidden', !stop);
+      stop ? rows.removeAttribute('aria-hidden') : rows.setAttribute('aria-hidden', 'true');
       if (grid.contains(document.activeElement) && document.activeElement !== cursor) {
         if (entered) entered.removeAttribute('aria-description');
         entered = null;
@@ -139,7 +145,7 @@
       el.setAttribute('aria-hidden', 'true');
       stop = el.tabIndex >= 0;
       el.tabIndex = -1;
-      grid.toggleAttribute('aria-hidden', !stop);
+      stop ? rows.removeAttribute('aria-hidden') : rows.setAttribute('aria-hidden', 'true');
       form.boardSpeaker = board;
       const bits = [1, 4, 2]; // DOM button 0, 1, 2 -> its bit in `buttons`
       const press = (e) => {
