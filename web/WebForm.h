@@ -17,6 +17,7 @@ public:
     void SetVisible(Control control, bool visible) override;
     void SetAccessibleName(Control control, std::string_view text) override;
     void SetAccessibleDescription(Control control, std::string_view text) override;
+    void Announce(std::string_view text) override;
     void SetTabStop(Control control, bool stop) override;
     void SetFocus(Control control) override;
     bool IsVisible(Control control) const override;

@@ -15,6 +15,7 @@
 #include "quiz/BoardKeys.h"
 #include "quiz/ClockRandomSource.h"
 #include "quiz/Quiz.h"
+#include "quiz/Speech.h"
 
 namespace {
 
@@ -104,6 +105,47 @@ EMSCRIPTEN_KEEPALIVE const int* ravelto_cursor_ring(double ratio)
         out[i++] = bar.height;
     }
     return out.data();
+}
+
+// The board's lattice points as a screen reader's grid: the page lays a cell
+// over each point and moves the focus to the cursor's cell.
+constexpr int kSide = BoardUnits::kLatticeMax - BoardUnits::kLatticeMin + 1;
+
+// Where the `i`-th lattice line from the board's left (or top) lies across it,
+// in form pixels from that edge.
+EMSCRIPTEN_KEEPALIVE double ravelto_lattice_pixel(int i)
+{
+    return BoardPixels::ToPixels({static_cast<double>(BoardUnits::kLatticeMin + i), 0.0}).x;
+}
+
+// The cursor's lattice point as a cell number: row by row from the board's top
+// row, left to right in each.
+EMSCRIPTEN_KEEPALIVE int ravelto_cursor_cell()
+{
+    const LatticePoint p = app->quiz.Cursor();
+    return (p.Y - BoardUnits::kLatticeMin) * kSide + (p.X - BoardUnits::kLatticeMin);
+}
+
+// Every lattice point's name, in cell order, one a line: "(1, －2) 印あり".
+EMSCRIPTEN_KEEPALIVE const char* ravelto_point_names()
+{
+    static std::string out;
+    out.clear();
+    for (int Y = BoardUnits::kLatticeMin; Y <= BoardUnits::kLatticeMax; ++Y) {
+        for (int X = BoardUnits::kLatticeMin; X <= BoardUnits::kLatticeMax; ++X) {
+            if (!out.empty()) out += '\n';
+            out += Speech::PointName(app->quiz.State(), {X, Y});
+        }
+    }
+    return out.c_str();
+}
+
+// What the board says as it takes the focus for marking: the instruction and the marks.
+EMSCRIPTEN_KEEPALIVE const char* ravelto_board_entry()
+{
+    static std::string out;
+    out = Speech::BoardEntry(app->quiz.State());
+    return out.c_str();
 }
 
 // Paints the answer picture of push button `control` on the picture canvas the

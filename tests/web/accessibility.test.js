@@ -9,6 +9,7 @@ import {
   assertClean,
   boardDescription,
   closePage,
+  focusedSpeech,
   geometry,
   graphPoints,
   hint,
@@ -92,16 +93,23 @@ describe('chromium: the accessibility tree', () => {
     await press(page, wrongFamily(s));
     assert.equal(await liveText(page), hint(s));
 
-    // The right pick hands the focus to the board, which speaks of its cursor first.
+    // The right pick hands the focus to the cursor's point, which says the
+    // instruction (without its marks) and the board; nothing more is said.
     await press(page, rightAnswer(s));
     const need = neededMarks(s);
-    const ask = need === 3 ? '●座標を３つ指定せよ●' : '●座標を４つ指定せよ●';
-    const cursor = [0, 0];
-    assert.equal(await liveText(page), `${ask}　カーソル (0, 0)。印なし。あと${need}つ`);
+    const ask = need === 3 ? '座標を３つ指定せよ' : '座標を４つ指定せよ';
+    assert.deepEqual(await focusedSpeech(page), ['(0, 0) 印なし', `${ask}。印なし。あと${need}つ`]);
+    assert.equal(await liveText(page), hint(s));
     assert.equal((await board(page)).description, `カーソル (0, 0)。印なし。あと${need}つ`);
+    const cells = (await tree(page)).filter((n) => n.role === 'gridcell');
+    assert.equal(cells.length, 17 * 17, 'a cell per lattice point');
+    assert.ok(
+      cells.some((n) => n.name === '(－8, 8) 印なし'),
+      "the points named in the learner's coordinates",
+    );
 
-    // Marks, in reading order: the top row first, left to right. Once done, the
-    // focus is on 「出題」 and the board speaks without its cursor.
+    // Marks, in reading order: the top row first, left to right. A press of the
+    // mouse says nothing (the learner sees it); the board's description follows.
     const g = await geometry(page);
     const points = graphPoints(s).slice(0, need);
     const marks = [];
@@ -110,25 +118,20 @@ describe('chromium: the accessibility tree', () => {
       await page.mouse.click(at.x, at.y);
       marks.push(point);
       const done = i + 1 === need;
-      const expected = boardDescription({ ...s, marks }, { done, cursor: done ? null : cursor });
+      const expected = boardDescription({ ...s, marks }, { done, cursor: done ? null : [0, 0] });
       assert.equal((await board(page)).description, expected);
-      assert.equal(await liveText(page), done ? `●OK!　次の問題だ！●　${expected}` : expected);
+      assert.equal(await liveText(page), hint(s));
     }
+    // Done: the focus on 「出題」, which says the graph and the line without its marks.
+    assert.deepEqual(await focusedSpeech(page), ['出題', '答えのグラフが描かれた。OK!　次の問題だ！']);
 
-    // A click that changes nothing says nothing new.
-    const before = await liveText(page);
-    const at = latticePixel(g, ...points[0]);
-    await page.mouse.click(at.x, at.y);
-    assert.equal(await liveText(page), before);
-
-    // The next question: its number, its equation whole, the covered board.
+    // The next question: its number and its equation whole, with the first answer button.
     await press(page, 'Command1');
     const next = await state(page);
-    const equation = spoken(next) === spoken(s) ? '' : `${spoken(next)}　`; // the same equation again is not news
-    assert.equal(
-      await liveText(page),
-      `第${next.number}問　${equation}●グラフの形はどれ？●　答えのボタンで隠れている。先にグラフの形を選ぶ`,
-    );
+    assert.deepEqual(await focusedSpeech(page), [
+      '右上がりの直線',
+      `第${next.number}問。${spoken(next)}。グラフの形はどれ？`,
+    ]);
     assert.ok(
       (await tree(page)).some((n) => n.name === spoken(next)),
       'the panel says the new equation',

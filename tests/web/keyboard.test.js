@@ -16,12 +16,12 @@ import {
   SITE,
   arrows,
   assertClean,
-  boardDescription,
   canvasPixels,
   closePage,
   countColour,
   differingPixels,
   focused,
+  focusedSpeech,
   geometry,
   graphPoints,
   key,
@@ -31,6 +31,8 @@ import {
   neededMarks,
   openPage,
   playQuestion,
+  pointName,
+  pressResult,
   rightAnswer,
   screenshot,
   state,
@@ -92,12 +94,10 @@ async function playByKeyboard(page, { startAtBody = false } = {}) {
     for (const name of arrows(at, point)) {
       await key(page, name);
       at = moved(at, name);
-      assert.deepEqual(
-        await heard(page),
-        [boardDescription({ ...s, marks }, { cursor: at })],
-        `after ${name}`,
-      );
+      // The focus moves to the cursor's point, which says itself: nothing else is said.
+      assert.deepEqual(await heard(page), [], `after ${name}`);
       assert.equal(await focused(page), 'Picture1');
+      assert.equal((await focusedSpeech(page))[0], pointName({ ...s, marks }, at), `after ${name}`);
     }
     // The ring is round the cursor's lattice point (on the board's edge, moved inside it).
     const ring = await ringBox(page);
@@ -110,8 +110,10 @@ async function playByKeyboard(page, { startAtBody = false } = {}) {
     await key(page, i % 2 ? 'Enter' : 'Space');
     marks.push(point);
     const done = i + 1 === points.length;
-    const said = (await heard(page)).at(-1);
-    assert.ok(said.endsWith(boardDescription({ ...s, marks }, { done, cursor: done ? null : at })), said);
+    // The new state once; when done, the focus on 「出題」 says the completion instead.
+    assert.deepEqual(await heard(page), done ? [] : [pressResult({ ...s, marks }, at)]);
+    if (done)
+      assert.deepEqual(await focusedSpeech(page), ['出題', '答えのグラフが描かれた。OK!　次の問題だ！']);
   }
   assert.equal((await state(page)).marks.length, neededMarks(s));
   assert.equal(await focused(page), 'Command1', 'done: the focus moves on to 出題');
@@ -167,7 +169,7 @@ for (const engine of ENGINES) {
     );
 
     test(
-      'at the edge an arrow says nothing, Home returns, and a covered or done board takes no key',
+      'at the edge an arrow says the point again, Home returns, and a covered or done board takes no key',
       { timeout: 60000 },
       async () => {
         const page = await openPage(browser, server.url);
@@ -183,11 +185,16 @@ for (const engine of ENGINES) {
         assert.equal(await focused(page), 'Picture1');
         await heard(page);
         for (let i = 0; i < 8; i++) await key(page, 'ArrowLeft');
-        assert.equal((await heard(page)).length, 8);
+        assert.deepEqual(await heard(page), [], 'each move is said by the focus');
+        assert.equal((await focusedSpeech(page))[0], pointName({ ...s, marks: [] }, [-8, 0]));
+        // At the edge nothing changes: the point is said again, once for each press.
         await key(page, 'ArrowLeft');
-        assert.deepEqual(await heard(page), [], 'an arrow at the edge changes nothing and says nothing');
+        await key(page, 'ArrowLeft');
+        const edge = pointName({ ...s, marks: [] }, [-8, 0]);
+        assert.deepEqual(await heard(page), [edge, edge], 'an arrow at the edge says the point again');
         await key(page, 'Home');
-        assert.deepEqual(await heard(page), [boardDescription({ ...s, marks: [] }, { cursor: [0, 0] })]);
+        assert.deepEqual(await heard(page), []);
+        assert.equal((await focusedSpeech(page))[0], pointName({ ...s, marks: [] }, [0, 0]));
         assert.equal(await page.evaluate(() => scrollX + scrollY), 0, 'the keys do not scroll the page');
         assertClean(page);
         await closePage(page);

@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 import {
   FOCUSED,
+  FOCUSED_SPEECH,
   FORM_HEIGHT,
   FORM_WIDTH,
   graphPoints,
@@ -168,7 +169,10 @@ export async function controls(page) {
 function readControls() {
   const out = {};
   for (const el of document.querySelectorAll('#form > [data-name]')) {
-    out[el.dataset.name] = { text: el.textContent, visible: !el.hidden };
+    // What shows: the text without what is only heard.
+    const shown = [...el.childNodes].filter((n) => !n.classList?.contains('spoken'));
+    if (el.classList.contains('points')) continue; // the board's grid, over its canvas
+    out[el.dataset.name] = { text: shown.map((n) => n.textContent).join(''), visible: !el.hidden };
   }
   return out;
 }
@@ -284,4 +288,9 @@ export async function key(page, name) {
 // The name of the control that has the focus ('Picture1', 'Command11' ...), 'body' when none does.
 export async function focused(page) {
   return page.evaluate(new Function(FOCUSED));
+}
+
+// What a screen reader says of the focused element: its name and description.
+export async function focusedSpeech(page) {
+  return page.evaluate(new Function(FOCUSED_SPEECH));
 }

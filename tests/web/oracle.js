@@ -221,6 +221,17 @@ export function boardDescription(s, { done = false, cursor = null } = {}) {
   return out + (done ? '。答えのグラフが描かれた' : `。あと${neededMarks(s) - marks.length}つ`);
 }
 
+// A lattice point as the focused cell of the board's grid names it: "(1, －2) 印あり".
+export function pointName(s, point) {
+  const marked = s.marks.some(([X, Y]) => X === point[0] && Y === point[1]);
+  return `${learnersPoint(point)} ${marked ? '印あり' : '印なし'}`;
+}
+
+// The new state after a press on the board at `point`: the point, its mark, what is left.
+export function pressResult(s, point) {
+  return `${pointName(s, point)}。あと${neededMarks(s) - s.marks.length}つ`;
+}
+
 // The arrow keys that take the board's cursor from `from` to `to` (board units, y downward): across, then up or down.
 export function arrows(from, to) {
   const out = [];
@@ -245,6 +256,11 @@ export const LISTEN = `
   new MutationObserver(() => window.heardTexts.push(document.getElementById('announce').textContent))
     .observe(document.getElementById('announce'), { childList: true, characterData: true, subtree: true });`;
 export const HEARD = 'return window.heardTexts.splice(0);';
+
+// Run in the page: the accessible name and description of the focused element.
+export const FOCUSED_SPEECH = `
+  const el = document.activeElement;
+  return el ? [el.getAttribute('aria-label') || el.textContent, el.getAttribute('aria-description') || ''] : null;`;
 
 // Run in the page: the name of the control with the focus, the element's own name when it is outside the form.
 export const FOCUSED = `

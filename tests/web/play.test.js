@@ -365,7 +365,10 @@ for (const engine of ENGINES) {
         const page = await openPage(browser, server.url);
         const s = await state(page);
         const focused = () =>
-          page.evaluate(() => document.activeElement?.dataset?.name || document.activeElement?.tagName);
+          page.evaluate(() => {
+            const el = document.activeElement;
+            return el?.closest('#form > [data-name]')?.dataset.name || el?.tagName;
+          });
         await page.focus('#form canvas');
         const visited = [await focused()];
         for (let i = 0; i < 4; i++) {

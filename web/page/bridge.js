@@ -11,6 +11,8 @@
     tabStop: form.tabStop,
     focus: form.focus,
     accessible: form.accessible,
+    // Said once by a screen reader where no move of the focus says it (set by speech.js).
+    announce: (text) => form.announce(text),
     reset: drawing.reset,
     fill: drawing.fill,
     fillRect: drawing.fillRect,
@@ -37,6 +39,13 @@
       const at = module._ravelto_cursor_ring(ratio);
       return at ? new Int32Array(module.HEAPU8.buffer, at, 16) : null;
     },
+    // The board's lattice points for a screen reader: the cursor's cell (row by
+    // row from the top), every point's name in cell order, what the board says as
+    // it takes the focus, and where the i-th lattice line from the top or left lies, in form pixels.
+    cursorCell: () => module._ravelto_cursor_cell(),
+    pointNames: () => module.UTF8ToString(module._ravelto_point_names()).split('\n'),
+    boardEntry: () => module.UTF8ToString(module._ravelto_board_entry()),
+    latticePixel: (i) => module._ravelto_lattice_pixel(i),
     answerPicture: (control, side) => module._ravelto_answer_picture(control, side),
     // The answer pictures' ground, `size` device pixels square, as RGBA.
     groundTile(size) {

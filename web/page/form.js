@@ -80,31 +80,70 @@
       });
     };
 
-    // What the quiz asks of the controls.
-    form.caption = (control, text) => {
+    // What the quiz asks of the controls. The board's accessible side is its grid of points (input.js).
+    const speaker = (control) => (form.elements[control] === form.canvas ? form.boardSpeaker : null);
+    // A text shown with decoration ("●…●") is heard as `spoken`, without it.
+    form.caption = (control, text, spoken = text) => {
       const el = form.elements[control];
-      el.firstChild ? (el.firstChild.data = text) : el.append(text);
+      const extra = el.querySelector(':scope > .spoken'); // a panel's name
+      if (spoken === text) {
+        el.replaceChildren(text);
+      } else {
+        const shown = document.createElement('span');
+        shown.setAttribute('aria-hidden', 'true');
+        shown.append(text);
+        el.replaceChildren(shown, heard(spoken));
+      }
+      if (extra) el.append(extra);
     };
     form.visible = (control, visible) => {
       form.elements[control].hidden = !visible;
     };
     form.tabStop = (control, stop) => {
+      if (speaker(control)) return speaker(control).tabStop(stop);
       form.elements[control].tabIndex = stop ? 0 : -1;
     };
     form.focus = (control) => {
+      if (speaker(control)) return speaker(control).focus();
       form.elements[control].focus({ preventScroll: true });
     };
     form.accessible = (control, isDescription, text) => {
+      if (speaker(control)) return speaker(control).accessible(isDescription, text);
       const el = form.elements[control];
-      // A named panel is read as one thing: the whole equation.
-      if (!isDescription && !el.hasAttribute('role') && el.localName === 'div')
-        el.setAttribute('role', 'img');
-      el.setAttribute(isDescription ? 'aria-description' : 'aria-label', text);
+      if (isDescription || !isPanel(control))
+        return el.setAttribute(isDescription ? 'aria-description' : 'aria-label', text);
+      // A named panel is read as one thing, its name as text (never as a picture), the pieces on it silent.
+      const old = el.querySelector(':scope > .spoken');
+      old ? old.replaceChildren(text) : el.append(heard(text));
+      for (const id of piecesOn(control)) form.elements[id].setAttribute('aria-hidden', 'true');
     };
+
+    // Labels that lie on label `control` (the pieces of the equation on their panel).
+    const entry = (control) => form.description.controls.find((c) => c.id === control);
+    function piecesOn(control) {
+      const panel = entry(control).rect;
+      const inside = (a) =>
+        a[0] >= panel[0] &&
+        a[1] >= panel[1] &&
+        a[0] + a[2] <= panel[0] + panel[2] &&
+        a[1] + a[3] <= panel[1] + panel[3];
+      return form.description.controls
+        .filter((c) => c.id !== control && (c.kind === 'label' || c.kind === 'line') && inside(c.rect))
+        .map((c) => c.id);
+    }
+    const isPanel = (control) => entry(control).kind === 'label' && piecesOn(control).length > 0;
 
     form.layout = () => layout(root, form, hooks);
     return form;
   };
+
+  // Text heard, not seen.
+  function heard(text) {
+    const el = document.createElement('span');
+    el.className = 'spoken';
+    el.append(text);
+    return el;
+  }
 
   function create(c, description, hooks) {
     switch (c.kind) {

@@ -1,6 +1,10 @@
 // The board's input: each press of a mouse button and each touch on the board
-// is one MouseDown of the quiz; the focused board takes its keys; and while it
-// has the focus and the keyboard is in use, a ring shows the cursor's point.
+// is one MouseDown of the quiz; the focused board takes its keys; while it has
+// the focus and the keyboard is in use, a ring shows the cursor's point. For a
+// screen reader the board is a grid of its lattice points laid over the canvas,
+// each cell named by the quiz ("(1, －2) 印あり"), and the cursor's cell holds the
+// focus: each move of the cursor is a move of the focus, which every screen
+// reader speaks. Pointers pass through the grid to the canvas.
 (function (page) {
   'use strict';
 
@@ -23,7 +27,91 @@
     document.addEventListener('keydown', seen(true), true);
     document.addEventListener('pointerdown', seen(false), true);
 
+    // The grid: the lattice points row by row from the top, left to right.
+    const grid = document.createElement('div');
+    grid.className = 'points';
+    grid.setAttribute('role', 'grid');
+    const rows = document.createElement('div'); // the points, hidden from screen readers while covered
+    rows.setAttribute('role', 'rowgroup');
+    grid.append(rows);
+    let cells = []; // by cell number, once the quiz has started
+    let entered = null; // the cell that carries the board's entry text, until the cursor moves
+    let stop = false; // the board is a tab stop
+
+    function makeCells() {
+      if (cells.length || !quiz()) return;
+      const side = Math.round(Math.sqrt(quiz().pointNames().length));
+      const size = form.description.controls.find((c) => c.kind === 'board').rect[2];
+      const at = [];
+      for (let i = 0; i < side; i++) at.push(quiz().latticePixel(i));
+      // Each cell reaches halfway to its neighbours, the outer ones to the board's edge.
+      const edges = at.map((p, i) => [
+        i ? (at[i - 1] + p) / 2 : 0,
+        i + 1 < side ? (p + at[i + 1]) / 2 : size,
+      ]);
+      const percent = (v) => (100 * v) / size + '%';
+      // A row per point, so that a screen reader entering the grid or a row reads that point alone.
+      for (const [top, bottom] of edges) {
+        for (const [left, right] of edges) {
+          const row = document.createElement('div');
+          row.setAttribute('role', 'row');
+          Object.assign(row.style, {
+            left: percent(left),
+            top: percent(top),
+            width: percent(right - left),
+            height: percent(bottom - top),
+          });
+          const cell = document.createElement('div');
+          cell.setAttribute('role', 'gridcell');
+          cell.tabIndex = -1;
+          row.append(cell);
+          rows.append(row);
+          cells.push(cell);
+        }
+      }
+    }
+
+    // Brings the cells up to the quiz: their names, the one tab stop, and the
+    // focus on the cursor's cell while the board has it.
+    function sync() {
+      if (!quiz()) return;
+      makeCells();
+      const names = quiz().pointNames();
+      cells.forEach((cell, i) => {
+        if (cell.getAttribute('aria-label') !== names[i]) cell.setAttribute('aria-label', names[i]);
+      });
+      const cursor = cells[quiz().cursorCell()];
+      for (const cell of cells) cell.tabIndex = stop && cell === cursor ? 0 : -1;
+      // Covered, the board is no tab stop and its points are not read.
+      stop ? rows.removeAttribute('aria-hidden') : rows.setAttribute('aria-hidden', 'true');
+      if (grid.contains(document.activeElement) && document.activeElement !== cursor) {
+        if (entered) entered.removeAttribute('aria-description');
+        entered = null;
+        cursor.focus({ preventScroll: true });
+      }
+    }
+
+    // The board takes the focus: the cursor's cell, which says the instruction and the marks on entry.
+    function focusBoard() {
+      if (!quiz()) return;
+      makeCells();
+      sync();
+      if (grid.contains(document.activeElement)) return;
+      const cursor = cells[quiz().cursorCell()];
+      if (entered) entered.removeAttribute('aria-description');
+      entered = cursor;
+      cursor.setAttribute('aria-description', quiz().boardEntry());
+      cursor.focus({ preventScroll: true });
+    }
+
     function showRing() {
+      sync();
+      Object.assign(grid.style, {
+        left: canvas.style.left,
+        top: canvas.style.top,
+        width: canvas.style.width,
+        height: canvas.style.height,
+      });
       const bars = quiz() ? quiz().cursorRing(form.ratio) : null;
       ring.hidden = !bars;
       if (!bars) return;
@@ -44,15 +132,21 @@
       }
     }
 
-    // Makes the board's canvas take input; returns what lies right over it.
+    // Makes the board's canvas take input; returns what lies right over it. The
+    // grid speaks for the board: its name and description are the board's.
     function listen(el) {
       canvas = el;
-      // A screen reader hands the arrow keys to the board while it has the focus.
-      el.setAttribute('role', 'application');
-      el.setAttribute('aria-roledescription', form.description.boardRole);
-      const keys = form.description.boardKeys;
-      const named = (key) => (key === ' ' || key === 'Spacebar' ? 'Space' : key);
-      el.setAttribute('aria-keyshortcuts', [...new Set(keys.map(named))].join(' '));
+      grid.dataset.name = el.dataset.name;
+      grid.setAttribute('aria-roledescription', form.description.boardRole);
+      for (const name of ['aria-label', 'aria-description']) {
+        if (el.hasAttribute(name)) grid.setAttribute(name, el.getAttribute(name));
+        el.removeAttribute(name);
+      }
+      el.setAttribute('aria-hidden', 'true');
+      stop = el.tabIndex >= 0;
+      el.tabIndex = -1;
+      stop ? rows.removeAttribute('aria-hidden') : rows.setAttribute('aria-hidden', 'true');
+      form.boardSpeaker = board;
       const bits = [1, 4, 2]; // DOM button 0, 1, 2 -> its bit in `buttons`
       const press = (e) => {
         const r = el.getBoundingClientRect();
@@ -64,32 +158,50 @@
       };
       el.addEventListener('pointerdown', (e) => {
         e.preventDefault(); // no compatibility mouse events, no selection, no scrolling
-        el.focus({ preventScroll: true });
+        focusBoard();
         press(e);
       });
       // A further button pressed while another is held comes as a move.
       el.addEventListener('pointermove', (e) => {
         if (e.button >= 0 && e.button < 3 && e.buttons & bits[e.button]) press(e);
       });
+      // The canvas hands the focus on to the cursor's cell.
+      el.addEventListener('focus', focusBoard);
       // The board's keys, for learners without a pointer: each is one action of the quiz.
-      el.addEventListener('keydown', (e) => {
+      grid.addEventListener('keydown', (e) => {
         const index = form.description.boardKeys.indexOf(e.key);
         if (index < 0) return;
         let taken = false;
         act(() => (taken = quiz().key(index, e.ctrlKey || e.altKey || e.metaKey)));
         if (taken) e.preventDefault(); // no scrolling, no click from Space
       });
-      el.addEventListener('focus', () => {
+      // The focus going from cell to cell stays on the board.
+      grid.addEventListener('focusin', (e) => {
+        if (grid.contains(e.relatedTarget)) return;
         if (quiz()) quiz().boardFocus(true);
         showRing();
       });
-      el.addEventListener('blur', () => {
+      grid.addEventListener('focusout', (e) => {
+        if (grid.contains(e.relatedTarget)) return;
+        if (entered) entered.removeAttribute('aria-description');
+        entered = null;
         if (quiz()) quiz().boardFocus(false);
         showRing();
       });
-      return [ring];
+      return [grid, ring];
     }
 
-    return { listen, showRing };
+    // What the quiz asks of the board's accessible side: the grid's name and description, the tab stop, the focus.
+    const board = {
+      accessible: (isDescription, text) =>
+        grid.setAttribute(isDescription ? 'aria-description' : 'aria-label', text),
+      tabStop(isStop) {
+        stop = isStop;
+        sync();
+      },
+      focus: focusBoard,
+    };
+
+    return { listen, showRing, board };
   };
 })((window.RaveltoPage = window.RaveltoPage || {}));
