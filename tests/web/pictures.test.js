@@ -8,6 +8,8 @@ import { serve } from '../../tools/serve-web.mjs';
 import {
   ANSWERS,
   ENGINES,
+  FORM_HEIGHT,
+  FORM_WIDTH,
   SITE,
   assertClean,
   canvasPixels,
@@ -154,10 +156,13 @@ async function checkAnswerPictures(page, k) {
       drawnFits,
       `${name}: the module's picture ${canvasHidden ? 'hidden' : 'shown'} at ${k}`,
     );
-    // No drawn picture scaled under the module's.
-    const imgShows = await page.$eval(`${button} img`, (el) => el.checkVisibility());
-    assert.equal(imgShows, drawnFits, `${name}: the drawn picture ${imgShows ? 'shown' : 'hidden'} at ${k}`);
-    const selector = drawnFits ? `${button} img` : `${button} canvas`;
+    // One drawn picture where it fits, none scaled under the module's.
+    const imgsShown = await page.$$eval(
+      `${button} img`,
+      (imgs) => imgs.filter((el) => el.checkVisibility()).length,
+    );
+    assert.equal(imgsShown, drawnFits ? 1 : 0, `${name}: ${imgsShown} drawn pictures shown at ${k}`);
+    const selector = drawnFits ? `${button} img:not([hidden])` : `${button} canvas`;
     const picture = drawnFits ? await imagePixels(page, selector) : await canvasPixels(page, selector);
     assert.equal(
       picture.width,
@@ -250,7 +255,7 @@ for (const engine of ENGINES) {
                   if (!form?.classList.contains('ready')) return;
                   observer.disconnect();
                   window.firstShown = [...form.querySelectorAll('button.answer')].map((b) => ({
-                    img: b.querySelector('img').checkVisibility(),
+                    img: [...b.querySelectorAll('img')].some((img) => img.checkVisibility()),
                     canvas: b.querySelector('canvas').checkVisibility() && b.querySelector('canvas').width,
                   }));
                 }).observe(document, { attributes: true, subtree: true, attributeFilter: ['class'] });
@@ -275,10 +280,15 @@ for (const engine of ENGINES) {
     }
 
     test('the answer pictures and the banners are sharp at every scale', { timeout: 90000 }, async () => {
-      // Each change of ratio may switch a picture between 1x and 2x while the
-      // other is still coming: the engine then drops that request, as it should.
-      const page = await openPage(browser, server.url, { dpr: 1, allowFailures: ['/pictures/answer-'] });
+      const page = await openPage(browser, server.url, { dpr: 1 });
       try {
+        // A ratio that holds for a moment only, as where the screen's pixel
+        // ratio changes a frame before the viewport's size: the pictures asked
+        // for then (the 2x ones) are still coming when the ratio goes back, and
+        // must not be abandoned (the loop's first step, and assertClean, see).
+        await page.setViewport({ width: FORM_WIDTH, height: FORM_HEIGHT, deviceScaleFactor: 2 });
+        await page.evaluate(() => window.ravelto.layout()); // where the engine does not tell the page
+        await page.waitForSelector('button img[src*="@2x"]', { timeout: 5000 });
         // Whole and fractional scales, the form's and the screen's, changed while the page is open.
         for (const [dpr, scale] of [
           [1, 1],

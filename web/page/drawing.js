@@ -91,8 +91,9 @@
           if (c.kind !== 'pictureButton') continue;
           const button = form.elements[c.id];
           const picture = button.lastChild;
-          picture.hidden = ratio === page.drawnScale(ratio) && !('missing' in button.firstChild.dataset);
-          button.firstChild.hidden = !picture.hidden;
+          const drawn = form.drawn[c.id]; // asked for at this ratio, if any
+          picture.hidden = !!drawn && !('missing' in drawn.dataset);
+          for (const img of button.querySelectorAll('img')) img.hidden = !picture.hidden || img !== drawn;
           const side = Math.round(c.pictureSize * ratio);
           if (picture.hidden || picture.width === side) continue;
           picture.width = picture.height = side;

@@ -21,11 +21,32 @@
     return inlined ? inlined[key] : 'pictures/' + key + '.png';
   }
 
-  // Asks for a picture only when its address changes, not on every resize.
-  function show(img, url) {
-    if (img.getAttribute('src') === url) return;
-    delete img.dataset.missing;
-    img.src = url;
+  // Shows in `button` the drawn answer picture at `url`, and returns it. Each
+  // address has an <img> of its own, made when first wanted and never pointed
+  // elsewhere: the ratio can pass through another value for a frame (where the
+  // screen's pixel ratio and the viewport's size change one after the other),
+  // and a picture asked for then is not abandoned half-way but kept, hidden,
+  // for when that ratio comes back. `missing()` hears of one not to be had.
+  function showDrawn(button, url, missing) {
+    let shown = null;
+    for (const img of button.querySelectorAll('img')) {
+      if (img.getAttribute('src') === url) shown = img;
+      else img.hidden = true;
+    }
+    if (!shown) {
+      const img = (shown = document.createElement('img'));
+      img.alt = '';
+      img.draggable = false;
+      // Not to be had (offline, at a ratio never shown online): the module draws it instead.
+      img.addEventListener('error', () => {
+        img.dataset.missing = '';
+        missing();
+      });
+      img.src = url;
+      button.insertBefore(img, button.lastChild); // under the module's own drawing
+    }
+    shown.hidden = !button.lastChild.hidden;
+    return shown;
   }
 
   // The form in `root`. `hooks.click(id)` takes a push button's completed
@@ -37,6 +58,7 @@
       description: null, // the form's description, from the page
       elements: [], // by control number
       canvas: null,
+      drawn: [], // by control number: the drawn answer picture asked for at the ratio, if any
       scale: 0, // CSS pixels per form pixel
       ratio: 0, // device pixels per form pixel
     };
@@ -184,21 +206,14 @@
         el.type = 'button';
         if (c.kind === 'pictureButton') {
           el.className = 'answer';
-          // The answer picture: drawn at 1x and 2x, and drawn by the module
-          // at the screen's resolution where it needs another.
-          const img = document.createElement('img');
-          img.alt = '';
-          img.draggable = false;
-          // Not to be had (offline, at a ratio never shown online): the module draws it instead.
-          img.addEventListener('error', () => {
-            img.dataset.missing = '';
-            hooks.pictureMissing();
-          });
+          // The answer picture: drawn at 1x and 2x (an <img> for each, made
+          // as the layout wants it), and drawn here by the module at the
+          // screen's resolution where it needs another.
           const drawn = document.createElement('canvas');
           drawn.setAttribute('aria-hidden', 'true');
           drawn.width = drawn.height = 0;
           drawn.hidden = true;
-          el.append(img, drawn);
+          el.append(drawn);
         } else {
           el.append(c.caption);
         }
@@ -242,6 +257,9 @@
       }
       if (c.font) el.style.fontSize = c.font * scale + 'px';
       if (c.kind === 'pictureButton') {
+        // Asked for only where it fits: at any other ratio the module draws its own.
+        form.drawn[c.id] =
+          k === page.drawnScale(k) ? showDrawn(el, answerUrl(c.picture, k), hooks.pictureMissing) : null;
         const side = css(c.pictureSize);
         // Centred, on whole device pixels: half the slack, rounded down.
         const at = Math.floor(((css(x + w) - css(x) - side) * dpr) / 2) / dpr;
@@ -253,8 +271,6 @@
             top: at + 'px',
           });
         }
-        // Asked for only where it fits: at any other ratio the module draws its own.
-        if (k === page.drawnScale(k)) show(el.firstChild, answerUrl(c.picture, k));
       }
     }
     if (k !== form.ratio) {
