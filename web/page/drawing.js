@@ -20,6 +20,26 @@
         else paint(...args);
       };
     const canvas = () => form.canvas;
+    const answers = () => form.description.controls.filter((c) => c.kind === 'pictureButton');
+
+    function paintPicture(quiz, c) {
+      const ratio = form.ratio;
+      const button = form.elements[c.id];
+      const picture = button.lastChild;
+      const drawn = form.drawn[c.id]; // asked for at this ratio, if any
+      picture.hidden = !!drawn && !('missing' in drawn.dataset);
+      for (const img of button.querySelectorAll('img')) img.hidden = !picture.hidden || img !== drawn;
+      const side = Math.round(c.pictureSize * ratio);
+      if (picture.hidden || picture.width === side) return;
+      picture.width = picture.height = side;
+      pictureContext = picture.getContext('2d', { alpha: false });
+      groundTile = groundTile || makeGroundTile(quiz);
+      pictureContext.fillStyle = pictureContext.createPattern(groundTile, 'repeat');
+      pictureContext.fillRect(0, 0, side, side);
+      pictureFillColour = -1;
+      quiz.answerPicture(c.id, side);
+      pictureContext = null;
+    }
     const ctx = () =>
       context || (context = canvas().getContext('2d', { alpha: false, willReadFrequently: true }));
 
@@ -86,25 +106,11 @@
       // module draw each answer picture at round(side · k) device pixels, exactly
       // the picture's box, in place of the drawn one.
       paintPictures(quiz) {
-        const ratio = form.ratio;
-        for (const c of form.description.controls) {
-          if (c.kind !== 'pictureButton') continue;
-          const button = form.elements[c.id];
-          const picture = button.lastChild;
-          const drawn = form.drawn[c.id]; // asked for at this ratio, if any
-          picture.hidden = !!drawn && !('missing' in drawn.dataset);
-          for (const img of button.querySelectorAll('img')) img.hidden = !picture.hidden || img !== drawn;
-          const side = Math.round(c.pictureSize * ratio);
-          if (picture.hidden || picture.width === side) continue;
-          picture.width = picture.height = side;
-          pictureContext = picture.getContext('2d', { alpha: false });
-          groundTile = groundTile || makeGroundTile(quiz);
-          pictureContext.fillStyle = pictureContext.createPattern(groundTile, 'repeat');
-          pictureContext.fillRect(0, 0, side, side);
-          pictureFillColour = -1;
-          quiz.answerPicture(c.id, side);
-          pictureContext = null;
-        }
+        for (const c of answers()) paintPicture(quiz, c);
+      },
+      // The same, one step for each picture, for a caller that runs each in a task of its own.
+      pictureSteps(quiz) {
+        return answers().map((c) => () => paintPicture(quiz, c));
       },
     };
   };

@@ -43,15 +43,28 @@
   const drawing = page.drawing(form);
   const loaded = page.loadModule(page.callbacks(form, drawing), () => page.explain([{ why: 'abort' }]));
 
-  // The form is built and laid out while the module and the face are still on
-  // their way; it is shown once the module has posed the first question.
-  const prepared = new Promise((resolve) => {
-    form.build();
-    form.layout();
-    window.addEventListener('resize', form.layout);
-    watchRatio();
-    resolve();
-  });
+  // Runs each step in a task of its own, so that none holds the page up for
+  // long (a slow device's first tap waits on the longest); resolves once all
+  // have run, or rejects with the first one's error.
+  const stepByStep = (steps) =>
+    steps.reduce(
+      (before, step) => before.then(() => new Promise((resolve) => setTimeout(resolve))).then(() => step()),
+      Promise.resolve(),
+    );
+
+  // The form is built and laid out while the module is still on its way; it is
+  // shown once the module has posed the first question. The first layout, of
+  // every label, is the costly one: a task of its own, once the face is here,
+  // so that no label is shaped first in another face.
+  const prepared = stepByStep([
+    form.build,
+    () => fontReady.catch(() => {}),
+    () => {
+      form.layout();
+      window.addEventListener('resize', form.layout);
+      watchRatio();
+    },
+  ]);
   Promise.allSettled([loaded, fontReady, prepared]).then((results) => {
     const failures = results.filter((r) => r.status === 'rejected').map((r) => r.reason);
     if (failures.length) {
@@ -65,16 +78,18 @@
     quiz = page.quiz(module);
     quiz.start(form.ratio);
     // The answer pictures are in the form's first frame: the drawn ones, or,
-    // where none is asked for (at any ratio but 1 and 2), the module's.
-    drawing.paintPictures(quiz);
-    root.classList.add('ready');
-    // The board's painting comes a frame after the form.
-    requestAnimationFrame(() =>
-      setTimeout(() => {
-        drawing.release();
-        root.classList.add('painted');
-      }),
-    );
+    // where none is asked for (at any ratio but 1 and 2), the module's, each
+    // painted in a task of its own before the form shows.
+    stepByStep(drawing.pictureSteps(quiz)).then(() => {
+      root.classList.add('ready');
+      // The board's painting comes a frame after the form.
+      requestAnimationFrame(() =>
+        setTimeout(() => {
+          drawing.release();
+          root.classList.add('painted');
+        }),
+      );
+    });
     window.ravelto = { module, layout: form.layout }; // for the page's tests
   }
 
