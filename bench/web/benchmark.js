@@ -5,10 +5,14 @@
 //   - the first frame showing the whole form, against the still form in
 //     control/ (the same form drawn by the browser alone, no module);
 //   - a board press, the module's handler and the canvas redraw;
+//   - the longest main-thread task from navigation to the first question
+//     (board and answer pictures painted) with the CPU slowed down 4 times,
+//     as a slow school Chromebook runs the page;
 //   - the bytes on the wire of a first and a next visit at Debian's Apache,
 //     nginx and lighttpd as shipped (wire.js).
 // Each round visits the page and the still form once each, in turn, each in a
-// browser of its own on a fresh profile (a first visit).
+// browser of its own on a fresh profile (a first visit), then the page once
+// more with the CPU slowed down.
 //
 //   node bench/web/benchmark.js [--rounds N] [--json FILE] [--site DIR]
 //
@@ -35,7 +39,9 @@ const GOALS = {
   weightBytes: 120 * 1024, // a first visit, service worker's copies included
   firstFrameRatio: 1.25, // the page against the still form
   pressMicroseconds: 1000, // a board press, handler and redraw
+  longTaskMs: 50, // the longest main-thread task before the first question, CPU slowed down
 };
+const CPU_SLOWDOWN = 4;
 const PRESSES = 2000; // per timed batch; even, so that a toggled mark ends as it began
 
 // ---------------------------------------------------------------- arguments
@@ -269,6 +275,23 @@ function timeBoardPresses(presses) {
   return { ...out, kind, coefficient: c, denominator: d, on, off, canvas: [canvas.width, canvas.height] };
 }
 
+// The main thread's long tasks (over 50 ms, as the browser reports them) from
+// navigation on, and when the page has painted its board and answer pictures
+// (#form.painted): from then on the first question can be answered.
+function installLongTaskWatch() {
+  const seen = { tasks: [], painted: null };
+  window.__longTasks = seen;
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) seen.tasks.push([e.startTime, e.duration]);
+  }).observe({ type: 'longtask', buffered: true });
+  const tick = () => {
+    const form = document.getElementById('form');
+    if (form && form.classList.contains('painted')) seen.painted = performance.now();
+    else requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+
 // ---------------------------------------------------------------- one visit
 
 const LAUNCH_ARGS = [
@@ -319,6 +342,35 @@ async function visit(which, root, swFiles) {
     }
     if (errors.length) throw new Error(`${which}: ${errors.join('; ')}`);
     return { frame, weight, sw, presses };
+  } finally {
+    await browser.close();
+    await server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// A first visit of the page with the CPU slowed down: the long tasks that
+// began before the first question could be answered, as [start, duration] in ms.
+async function slowVisit(root) {
+  const server = await serve(root);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-profile-'));
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    userDataDir: profile,
+    args: LAUNCH_ARGS,
+  });
+  try {
+    const page = (await browser.pages())[0] || (await browser.newPage());
+    await page.setViewport(VIEWPORT);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
+    await page.evaluateOnNewDocument(installLongTaskWatch);
+    await page.goto(server.url + 'site/', { waitUntil: 'load', timeout: 60000 });
+    await page.waitForFunction(() => window.__longTasks.painted !== null, { timeout: 60000, polling: 50 });
+    const seen = await page.evaluate(() => window.__longTasks);
+    const tasks = seen.tasks.filter(([start]) => start <= seen.painted);
+    return { tasks, painted: seen.painted, longest: Math.max(0, ...tasks.map(([, d]) => d)) };
   } finally {
     await browser.close();
     await server.close();
@@ -440,13 +492,15 @@ async function main() {
       const round = {};
       for (const which of order) round[which] = await visit(which, root, swFiles);
       round.ratio = round.page.frame.firstFrame / round.control.frame.firstFrame;
+      round.slow = await slowVisit(root);
       rounds.push(round);
       const p = round.page;
       console.log(
         `round ${String(i + 1).padStart(2)}: first frame ${fmt(p.frame.firstFrame, 'ms', 1)} / ${fmt(round.control.frame.firstFrame, 'ms', 1)} ` +
           `= ${round.ratio.toFixed(2)}; ${p.weight.bytes} bytes; ` +
           `press ${fmt(p.presses.offRaster, 'µs', 1)} off, ${fmt(p.presses.toggleRaster, 'µs', 1)} toggling ` +
-          `(question kind ${p.presses.kind})`,
+          `(question kind ${p.presses.kind}); longest task at ${CPU_SLOWDOWN}x slowdown ` +
+          (round.slow.longest ? fmt(round.slow.longest, 'ms', 0) : 'none over 50 ms'),
       );
     }
   } finally {
@@ -474,6 +528,9 @@ async function main() {
     pressOffCalls: rounds.map((r) => r.page.presses.offCalls),
     pressToggleCalls: rounds.map((r) => r.page.presses.toggleCalls),
     pressToggleEvent: rounds.map((r) => r.page.presses.toggleEvent),
+    // 0 where the browser reported no task over 50 ms
+    longestTask: rounds.map((r) => r.slow.longest),
+    longTasks: rounds.map((r) => r.slow.tasks.length),
   };
   const within = (ok) => (ok ? 'within' : 'OVER');
   const m = Object.fromEntries(Object.entries(series).map(([k, v]) => [k, median(v)]));
@@ -517,6 +574,14 @@ async function main() {
     ['  off the graph, calls only', fmt(m.pressOffCalls, 'µs', 1), r('pressOffCalls', 'µs', 1), '', ''],
     ['  toggling, calls only', fmt(m.pressToggleCalls, 'µs', 1), r('pressToggleCalls', 'µs', 1), '', ''],
     ['  toggling, via pointerdown', fmt(m.pressToggleEvent, 'µs', 1), r('pressToggleEvent', 'µs', 1), '', ''],
+    [
+      `longest task to the first question, CPU ${CPU_SLOWDOWN}x slower`,
+      m.longestTask ? fmt(m.longestTask, 'ms', 0) : 'none > 50 ms',
+      r('longestTask', 'ms', 0),
+      `≤ ${GOALS.longTaskMs} ms`,
+      within(m.longestTask <= GOALS.longTaskMs),
+    ],
+    ['  tasks over 50 ms, CPU slowed down', fmt(m.longTasks, '', 0), r('longTasks', '', 0), '', ''],
   ];
   printTable(rows);
 
@@ -558,6 +623,15 @@ async function main() {
   console.log(
     `"calls only" leaves the drawing queued. Load average ${loadBefore[0].toFixed(2)} before, ${loadAfter[0].toFixed(2)} after, on ${os.cpus().length} cores.`,
   );
+  console.log(
+    `Longest task: a further first visit of the page in each round with the CPU slowed down ${CPU_SLOWDOWN} times`,
+  );
+  console.log(
+    `(CDP Emulation.setCPUThrottlingRate), the longest main-thread task the page's PerformanceObserver`,
+  );
+  console.log(
+    `reports (it reports those over 50 ms) from navigation until the board and pictures are painted.`,
+  );
   console.log(`\n${command}`);
 
   if (args.json) {
@@ -576,6 +650,7 @@ async function main() {
         firstFrameRatio: m.firstFrameRatio <= GOALS.firstFrameRatio,
         pressOff: m.pressOff < GOALS.pressMicroseconds,
         pressToggle: m.pressToggle < GOALS.pressMicroseconds,
+        longestTask: m.longestTask <= GOALS.longTaskMs,
       },
       series,
       wayToFirstFrame: way,
