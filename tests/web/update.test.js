@@ -114,65 +114,83 @@ for (const engine of ENGINES) {
 
     // Fails while a new worker takes over as soon as it is installed and the
     // page loads itself again on the change: the learner is sent back to a new 第1問.
-    test(
-      'copied in while a question is under way, leaves that question as it is',
-      { timeout: 90000 },
-      async () => {
-        const dir = copySite();
-        const server = await serve(dir);
-        try {
-          const page = await visitTwice(browser, server.url);
-          // The learner picks the shape and marks a point.
-          const s = await state(page);
+    // A screen reader's click on a button comes with no pointer or key before it.
+    const ways = [
+      {
+        name: 'with the mouse',
+        async act(page, s) {
           await press(page, rightAnswer(s));
           await mark(page, s, 0);
-          const begun = await state(page);
-          assert.equal(begun.marks.length, 1);
-          await page.evaluate(() => {
-            window.sameDocument = true;
-          });
-
-          // The new version is copied in, and the browser finds it (as it does on its own now and then).
-          publishNewVersion(dir);
-          await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-          await page.waitForFunction(
-            () => caches.keys().then((keys) => keys.some((k) => k.startsWith('ravelto-new'))),
-            { timeout: 30000, polling: 100 },
-          );
-          await page.evaluate(() =>
-            navigator.serviceWorker
-              .getRegistration()
-              .then(
-                (r) =>
-                  new Promise((resolve) =>
-                    r.installing ? r.installing.addEventListener('statechange', resolve) : resolve(),
-                  ),
-              ),
-          );
-          await new Promise((resolve) => setTimeout(resolve, 1500)); // time enough for a reload to begin
-          assert.equal(
-            await page.evaluate(() => window.sameDocument === true),
-            true,
-            'the page was loaded again',
-          );
-          assert.deepEqual(await state(page), begun, 'the question under way');
-          assert.equal(await isNew(page), false);
-
-          // The question goes on to its end on the version it began on.
-          for (let n = 1; n < neededMarks(s); n++) await mark(page, s, n);
-          assert.equal((await controls(page)).Label10.text, TEXT.done);
-
-          // The learner leaves; the next visit is the new version, kept for offline use.
-          await page.goto('about:blank');
-          await page.goto(server.url);
-          await assertNewVersionKept(page, server);
-          assertClean(page);
-          await closePage(page);
-        } finally {
-          await server.close();
-          fs.rmSync(dir, { recursive: true, force: true });
-        }
+        },
       },
-    );
+      {
+        name: "through a screen reader's click",
+        act: (page, s) =>
+          page.evaluate(
+            (name) => document.querySelector(`button[data-name="${name}"]`).click(),
+            rightAnswer(s),
+          ),
+      },
+    ];
+    for (const way of ways)
+      test(
+        `copied in while a question is under way (begun ${way.name}), leaves that question as it is`,
+        { timeout: 90000 },
+        async () => {
+          const dir = copySite();
+          const server = await serve(dir);
+          try {
+            const page = await visitTwice(browser, server.url);
+            // The learner picks the shape (and marks a point).
+            const s = await state(page);
+            await way.act(page, s);
+            const begun = await state(page);
+            assert.equal((await controls(page)).Command11.visible, false, 'the shape is picked');
+            await page.evaluate(() => {
+              window.sameDocument = true;
+            });
+
+            // The new version is copied in, and the browser finds it (as it does on its own now and then).
+            publishNewVersion(dir);
+            await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+            await page.waitForFunction(
+              () => caches.keys().then((keys) => keys.some((k) => k.startsWith('ravelto-new'))),
+              { timeout: 30000, polling: 100 },
+            );
+            await page.evaluate(() =>
+              navigator.serviceWorker
+                .getRegistration()
+                .then(
+                  (r) =>
+                    new Promise((resolve) =>
+                      r.installing ? r.installing.addEventListener('statechange', resolve) : resolve(),
+                    ),
+                ),
+            );
+            await new Promise((resolve) => setTimeout(resolve, 1500)); // time enough for a reload to begin
+            assert.equal(
+              await page.evaluate(() => window.sameDocument === true),
+              true,
+              'the page was loaded again',
+            );
+            assert.deepEqual(await state(page), begun, 'the question under way');
+            assert.equal(await isNew(page), false);
+
+            // The question goes on to its end on the version it began on.
+            for (let n = begun.marks.length; n < neededMarks(s); n++) await mark(page, s, n);
+            assert.equal((await controls(page)).Label10.text, TEXT.done);
+
+            // The learner leaves; the next visit is the new version, kept for offline use.
+            await page.goto('about:blank');
+            await page.goto(server.url);
+            await assertNewVersionKept(page, server);
+            assertClean(page);
+            await closePage(page);
+          } finally {
+            await server.close();
+            fs.rmSync(dir, { recursive: true, force: true });
+          }
+        },
+      );
   });
 }
