@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 import {
+  CONTROLS,
   FOCUSED,
   FOCUSED_SPEECH,
   FORM_HEIGHT,
@@ -166,16 +167,7 @@ export async function controls(page) {
   return page.evaluate(readControls);
 }
 
-function readControls() {
-  const out = {};
-  for (const el of document.querySelectorAll('#form > [data-name]')) {
-    // What shows: the text without what is only heard.
-    const shown = [...el.childNodes].filter((n) => !n.classList?.contains('spoken'));
-    if (el.classList.contains('points')) continue; // the board's grid, over its canvas
-    out[el.dataset.name] = { text: shown.map((n) => n.textContent).join(''), visible: !el.hidden };
-  }
-  return out;
-}
+const readControls = new Function(CONTROLS);
 
 // Both at once, as one look at the page, with what text is selected and how far the page is scrolled.
 export async function snapshot(page) {

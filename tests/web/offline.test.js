@@ -114,9 +114,10 @@ for (const engine of ENGINES) {
           );
           assert.deepEqual(shown, Array(4).fill({ img: false, canvas: 170 }), "the module's pictures at 2");
           await playOne(page);
-          // Only the drawn pictures failed to come.
+          // Only the drawn pictures failed to come, and the tab's icon: the browser asks for that one
+          // itself, whenever it likes, and keeps it only where it asked while the network was there.
           assert.ok(
-            page.problems.every((p) => p.includes('/pictures/answer-')),
+            page.problems.every((p) => p.includes('/pictures/answer-') || p.includes('/pictures/icon.png')),
             page.problems.join('; '),
           );
           await closePage(page);

@@ -13,7 +13,9 @@ import {
   ANSWERS,
   BLACK,
   BOARD_SIDE,
+  CONTROLS,
   FOCUSED,
+  FOCUSED_SPEECH,
   FORM_HEIGHT,
   FORM_WIDTH,
   HEARD,
@@ -24,7 +26,8 @@ import {
   SITE,
   TEXT,
   arrows,
-  boardDescription,
+  pointName,
+  pressResult,
   equationDisplay,
   graphPoints,
   graphY,
@@ -110,14 +113,10 @@ class Page {
     );
   }
 
-  // Every control by designer name: its text (textContent), or null when hidden.
+  // Every control by designer name: the text it shows, or null when hidden.
   async controls() {
-    return this.session.execute(`
-      const out = {};
-      for (const el of document.querySelectorAll('#form > [data-name]')) {
-        out[el.dataset.name] = el.hidden ? null : el.textContent;
-      }
-      return out;`);
+    const all = await this.session.execute(CONTROLS);
+    return Object.fromEntries(Object.entries(all).map(([name, c]) => [name, c.visible ? c.text : null]));
   }
 
   // Where things are, in CSS pixels, and the scale the page works at.
@@ -454,7 +453,7 @@ describe('the page in WebKit', () => {
 
   // With the keyboard alone: Tab to the right shape, Space, the arrows and Space
   // or Enter on the board, Enter on 「出題」; the focus inside the form at every
-  // step, and each move said once in the live region.
+  // step, each move said by the focused point and each press once in the live region.
   it('plays a whole question by keyboard alone and goes on to the next', { skip }, async () => {
     await page.open();
     await session.execute(LISTEN);
@@ -476,9 +475,10 @@ describe('the page in WebKit', () => {
       for (const name of arrows(at, point)) {
         await session.keys(name);
         at = moved(at, name);
-        assert.deepEqual(
-          await session.execute(HEARD),
-          [boardDescription({ ...s, marks }, { cursor: at })],
+        assert.deepEqual(await session.execute(HEARD), [], `after ${name}: said by the focus alone`);
+        assert.equal(
+          (await session.execute(FOCUSED_SPEECH))[0],
+          pointName({ ...s, marks }, at),
           `after ${name}`,
         );
       }
@@ -488,9 +488,11 @@ describe('the page in WebKit', () => {
         'the ring shows while the keyboard is in use',
       );
       await session.keys(i % 2 ? 'Enter' : 'Space');
+      const said = pressResult({ ...s, marks: [...marks, point] }, point);
       marks.push(point);
       assert.equal((await page.state()).marks.length, marks.length);
-      await session.execute(HEARD);
+      const done = marks.length === neededMarks(s);
+      assert.deepEqual(await session.execute(HEARD), done ? [] : [said], `after the press at ${point}`);
     }
     assert.equal(await focused(), 'Command1', 'done: the focus moves on to 出題');
     await session.keys('Enter');
