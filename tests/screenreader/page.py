@@ -14,7 +14,7 @@ import re
 import subprocess
 import tempfile
 
-from play import Failure, Play, Question
+from play import SETTLE, Failure, Play, Question
 from session import wait_until
 from speech_log import now
 
@@ -53,7 +53,7 @@ class PagePlay(Play):
         self.browser = browser
         self.site = site
 
-    board_name = "座標平面"  # the grid's name
+    board_words = ("座標平面", "方眼")  # the grid's name and its kind
 
     def announced(self, text):
         return text
@@ -129,6 +129,7 @@ class PagePlay(Play):
             "browser.aboutwelcome.enabled": False,
             "app.update.enabled": False,
             "browser.tabs.warnOnClose": False,
+            "browser.newtab.preload": False,  # else Orca says a hidden new tab's loading
         }
         with open(os.path.join(profile, "user.js"), "w") as f:
             for name, value in prefs.items():
@@ -143,6 +144,7 @@ class PagePlay(Play):
         self.s.find_window("Ravelto", 60)
         wait_until("Orca to find the page loaded", lambda: self.s.log.contains("Not doing SayAll"), 60)
         q = self.question()
+        wait_until("Orca to fall silent", lambda: self.s.log.quiet_for() >= SETTLE, 30)
         self.transcript.append(("(load)", [u for u in self.s.log.spoken_since(start)]))
         # (a) The first answer button and the question.
         self.expect_exactly("Tab", ["右上がりの直線 プッシュボタン", q.intro()])

@@ -93,9 +93,9 @@ class Play:
     """The keys of one question and what Orca says; a front end subclasses it for `question()`,
     `begin()` (start the program and hear the first question) and `announced(text)`."""
 
-    # What Orca may say of the board itself as the focus enters it, before the point (Orca
-    # says it or not by how the focus and the board's showing reach it).
-    board_name = None
+    # What Orca may say of the board itself (its name, its kind) as the focus enters it, before
+    # the point: Orca says it or not by how the focus and the board's showing reach it.
+    board_words = ()
 
     def __init__(self, session):
         self.s = session
@@ -127,11 +127,14 @@ class Play:
         self.transcript.append((key, list(said)))
         return said
 
-    def expect_exactly(self, key, wanted, what=None, may_lead=None):
+    def expect_exactly(self, key, wanted, what=None, may_lead=()):
         """After `key` Orca says exactly the utterances `wanted`, each once, in order,
-        after `may_lead` or not."""
+        after some of `may_lead` or not."""
         said = self.press(key, lambda s: len(s) >= len(wanted), what or repr(wanted))
-        if said != wanted and said != [may_lead] + wanted:
+        lead = 0
+        while lead < len(said) - len(wanted) and said[lead] in may_lead:
+            lead += 1
+        if said[lead:] != wanted:
             raise Failure(f"after {key}: expected {wanted}, Orca said {said}")
 
     # -- the play ------------------------------------------------------------------
@@ -157,7 +160,7 @@ class Play:
         # (d) The right pick, with Enter: the instruction and the cursor's place.
         instruction = f"座標を{'４' if q.needed() == 4 else '３'}つ指定せよ"
         self.expect_exactly("Return", [f"{point_text(0, 0, False)}", f"{instruction}。印なし。あと{q.needed()}つ"],
-                            may_lead=self.board_name)
+                            may_lead=self.board_words)
         # An arrow at the edge and a press off the graph speak the unchanged state again.
         for _ in range(8):
             self.arrow("Up")
