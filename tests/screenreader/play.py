@@ -19,9 +19,9 @@ BUTTONS = ["右上がりの直線", "右下がりの直線", "右上と左下の
 SETTLE = 1.2  # seconds of a silent log after which Orca has said all it will say
 # Orca's echo of the key itself ("tab ", "space "): Orca's words, not the program's.
 KEY_ECHOES = {"tab", "shift", "space", "return", "enter", "home", "up", "down", "left", "right"}
-# Orca's own words about a page: a table's size, a row's number in it, leaving it, its switch
-# to focus mode.
-ORCA_OWN = re.compile(r"table with \d+ rows? \d+ columns?|leaving table|row \d+|column \d+|Focus mode|Browse mode")
+# Orca's own words about a page: entering its main landmark, a table's size, a row's number
+# in it, leaving it, its switch to focus mode.
+ORCA_OWN = re.compile(r"main content.*|table with \d+ rows? \d+ columns?|leaving table|row \d+|column \d+|Focus mode|Browse mode")
 
 
 class Failure(AssertionError):
