@@ -8,6 +8,7 @@ with its own, empty settings in a ja_JP.UTF-8 locale, writing its debug log.
 Keys go to the focused window through the XTEST extension, as a keyboard's do.
 Nothing is installed here: tools/install-deps --screen-reader does that.
 """
+import json
 import os
 import shutil
 import signal
@@ -42,7 +43,9 @@ def wait_until(what, test, timeout):
 class Session:
     """Use as a context manager; everything started is stopped on leaving it."""
 
-    def __init__(self, keep_dir=None):
+    def __init__(self, keep_dir=None, orca_settings=None):
+        """`orca_settings`: Orca's settings that differ from its defaults, by their names."""
+        self.orca_settings = orca_settings or {}
         self.keep = keep_dir is not None
         self.dir = keep_dir or tempfile.mkdtemp(prefix="ravelto-sr-")
         os.makedirs(self.dir, exist_ok=True)
@@ -153,6 +156,11 @@ class Session:
     def _start_orca(self):
         prefs = os.path.join(self.dir, "orca-prefs")
         os.makedirs(prefs, exist_ok=True)
+        if self.orca_settings:
+            profile = dict(self.orca_settings, profile=["Default", "default"], pronunciations={}, keybindings={})
+            with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
+                json.dump({"general": dict(self.orca_settings, startingProfile=["Default", "default"]),
+                           "profiles": {"default": profile}, "pronunciations": {}, "keybindings": {}}, f)
         self.log = SpeechLog(os.path.join(self.dir, "orca.log"))
         # Orca's --replace ends every other Orca of this user on the machine, and without it Orca
         # refuses to start beside one: in a process namespace of its own it sees only this run's.

@@ -61,9 +61,14 @@
             width: percent(right - left),
             height: percent(bottom - top),
           });
+          // The point's name is the cell's text, heard and not seen: Firefox gives Orca a
+          // cell's text, not a name of its own, as the cell's words.
           const cell = document.createElement('div');
           cell.setAttribute('role', 'gridcell');
           cell.tabIndex = -1;
+          const name = document.createElement('span');
+          name.className = 'spoken';
+          cell.append(name);
           row.append(cell);
           rows.append(row);
           cells.push(cell);
@@ -78,7 +83,7 @@
       makeCells();
       const names = quiz().pointNames();
       cells.forEach((cell, i) => {
-        if (cell.getAttribute('aria-label') !== names[i]) cell.setAttribute('aria-label', names[i]);
+        if (cell.firstChild.textContent !== names[i]) cell.firstChild.textContent = names[i];
       });
       const cursor = cells[quiz().cursorCell()];
       for (const cell of cells) cell.tabIndex = stop && cell === cursor ? 0 : -1;

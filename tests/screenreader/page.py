@@ -1,0 +1,151 @@
+"""The page's side of the screen-reader play (play.py), in Chromium or Firefox ESR.
+
+It serves the built site with tools/serve-web.mjs on a free port, opens it in
+the browser with a fresh profile and its accessibility on, and reads the
+question off the page's own texts through the browser's AT-SPI tree (the
+question's number and the equation panel's phrase). Orca says the page's first
+line on load (its reading of the whole page is off, see ORCA_SETTINGS); the
+first Tab reaches the first answer button. The page's announcements come through its live
+region, which Orca speaks as they are.
+"""
+import json
+import os
+import re
+import subprocess
+import tempfile
+
+from play import SETTLE, Failure, Play, Question
+from session import wait_until
+from speech_log import now
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+# Orca's reading of the whole page on load is off: under the test's silent sound device each
+# utterance ends at once, so a key lands between two of them, the reading's stop is never
+# reported to Orca, and Orca 43 stays sure that it still reads: it then keeps browse mode in
+# the board's grid, and the arrows read lines of the page. Or the reading stalls when a
+# finished utterance goes unreported. Orca still says the page's first line on load.
+ORCA_SETTINGS = {"sayAllOnLoad": False}
+
+
+def question_from_texts(texts):
+    """The question from the page's texts: 「第N問」 and the equation's phrase 「ｙ＝…」."""
+    number = next((m.group(0) for t in texts for m in [re.search(r"第\d+問", t)] if m), None)
+    phrase = next((m.group(0) for t in texts for m in [re.search(r"ｙ＝[^。]*", t)] if m), None)
+    if not number or not phrase:
+        return None
+    sign = -1 if "マイナス" in phrase else 1
+    body = phrase.split()[-1].removeprefix("ｙ＝")
+    for pattern, make in [
+        (r"(\d+)χ", lambda n: (1, sign * int(n), 1)),
+        (r"(\d+)分のχ", lambda d: (2, sign, int(d))),
+        (r"(\d+)分の(\d+)χ", lambda d, n: (3, sign * int(n), int(d))),
+        (r"χ分の(\d+)", lambda n: (4, sign * int(n), 1)),
+    ]:
+        m = re.fullmatch(pattern, body)
+        if m:
+            return Question(number, *make(*m.groups()))
+    raise Failure(f"the page's equation {phrase!r} is none the test knows")
+
+
+class PagePlay(Play):
+    def __init__(self, session, browser, site):
+        super().__init__(session)
+        self.browser = browser
+        self.site = site
+
+    board_words = ("座標平面", "方眼")  # the grid's name and its kind
+
+    def announced(self, text):
+        return text
+
+    # -- reading the page through the browser's AT-SPI tree ---------------------
+
+    def texts(self):
+        """The names and texts of the page's showing accessible objects."""
+        import pyatspi
+        app = wait_until("the browser on the accessibility bus", self._app, 60)
+        found = []
+
+        def walk(node, depth=0):
+            if node is None or depth > 40:
+                return
+            try:
+                if node.name:
+                    found.append(node.name)
+                try:
+                    text = node.queryText()
+                    found.append(text.getText(0, -1))
+                except NotImplementedError:
+                    pass
+                if node.getRole() == pyatspi.ROLE_TABLE:
+                    return  # the board's grid: lattice points only
+                for i in range(node.childCount):
+                    walk(node.getChildAtIndex(i), depth + 1)
+            except Exception:
+                pass
+        walk(app)
+        return found
+
+    def _app(self):
+        import pyatspi
+        desktop = pyatspi.Registry.getDesktop(0)
+        want = {"chromium": "chromium", "firefox": "firefox"}[self.browser]
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and want in (app.name or "").lower():
+                return app
+        return None
+
+    def question(self):
+        return wait_until("the question on the page", lambda: question_from_texts(self.texts()), 30)
+
+    # -- the start ----------------------------------------------------------------
+
+    def serve(self):
+        server = subprocess.Popen(["node", os.path.join(ROOT, "tools", "serve-web.mjs"), self.site, "0"],
+                                  stdout=subprocess.PIPE, text=True, start_new_session=True)
+        self.s.processes.append(("server", server))  # stopped with the session
+        line = server.stdout.readline()
+        if " at " not in line:
+            raise Failure(f"the site's server did not start: {line!r}")
+        return line.split(" at ")[1].strip()
+
+    def browser_argv(self, url):
+        profile = tempfile.mkdtemp(prefix=f"{self.browser}-", dir=self.s.dir)
+        if self.browser == "chromium":
+            # Without Translate: its bubble would take the first Tab.
+            os.makedirs(os.path.join(profile, "Default"))
+            with open(os.path.join(profile, "Default", "Preferences"), "w") as f:
+                json.dump({"translate": {"enabled": False}}, f)
+            return ["chromium", "--force-renderer-accessibility", "--user-data-dir=" + profile,
+                    "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
+                    "--disable-component-update", "--disable-sync", "--no-sandbox",
+                    "--password-store=basic", "--start-maximized", url], {"ACCESSIBILITY_ENABLED": "1"}
+        prefs = {
+            "browser.shell.checkDefaultBrowser": False,
+            "browser.startup.homepage_override.mstone": "ignore",
+            "datareporting.policy.dataSubmissionEnabled": False,
+            "toolkit.telemetry.reportingpolicy.firstRun": False,
+            "browser.aboutwelcome.enabled": False,
+            "app.update.enabled": False,
+            "browser.tabs.warnOnClose": False,
+            "browser.newtab.preload": False,  # else Orca says a hidden new tab's loading
+        }
+        with open(os.path.join(profile, "user.js"), "w") as f:
+            for name, value in prefs.items():
+                f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
+        return ["firefox-esr", "--no-remote", "--profile", profile, url], {"GNOME_ACCESSIBILITY": "1"}
+
+    def begin(self):
+        url = self.serve()
+        argv, env = self.browser_argv(url)
+        start = now()
+        self.s.launch(argv, self.browser, env)
+        self.s.find_window("Ravelto", 60)
+        wait_until("Orca to find the page loaded", lambda: self.s.log.contains("Not doing SayAll"), 60)
+        q = self.question()
+        wait_until("Orca to fall silent", lambda: self.s.log.quiet_for() >= SETTLE, 30)
+        self.transcript.append(("(load)", [u for u in self.s.log.spoken_since(start)]))
+        # (a) The first answer button and the question.
+        self.expect_exactly("Tab", ["右上がりの直線 プッシュボタン", q.intro()])
+        return q
