@@ -294,14 +294,7 @@ function installLongTaskWatch() {
 
 // ---------------------------------------------------------------- one visit
 
-const LAUNCH_ARGS = [
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--no-first-run',
-  '--disable-sync',
-];
+const { CHROMIUM_ARGS: LAUNCH_ARGS } = await import(path.join(REPO, 'tests/web/lib.js'));
 
 async function visit(which, root, swFiles) {
   const server = await serve(root);

@@ -10,23 +10,13 @@ import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { freePort } from '../../tests/web/processes.js';
 
 export const SERVERS = ['apache2', 'nginx', 'lighttpd'];
 const PROGRAMS = { apache2: '/usr/sbin/apache2', nginx: '/usr/sbin/nginx', lighttpd: '/usr/sbin/lighttpd' };
 
 export function missing() {
   return SERVERS.filter((name) => !fs.existsSync(PROGRAMS[name]));
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
 }
 
 function edit(file, replacements) {

@@ -26,14 +26,7 @@ export const CEILINGS = {
   next: { apache2: 2000, nginx: 2000, lighttpd: 2000 },
 };
 const VIEWPORT = { width: 1024, height: 768, deviceScaleFactor: 2 };
-const LAUNCH_ARGS = [
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--no-first-run',
-  '--disable-sync',
-];
+const { CHROMIUM_ARGS: LAUNCH_ARGS } = await import(path.join(REPO, 'tests/web/lib.js'));
 const FOLDER = 'ravelto/';
 
 // The server has written nothing for `ms` milliseconds.

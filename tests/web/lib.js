@@ -29,20 +29,20 @@ export const ENGINES = (process.env.RAVELTO_WEB_ENGINES || 'chromium,firefox')
   .map((e) => e.trim())
   .filter(Boolean);
 
+// Debian's Chromium as root on a machine with no network beyond loopback: no
+// sandbox, no GPU, and none of its own connections.
+export const CHROMIUM_ARGS = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--no-first-run',
+  '--disable-sync',
+];
+
 export async function launch(engine) {
   if (engine === 'chromium') {
-    return puppeteer.launch({
-      executablePath: '/usr/bin/chromium',
-      headless: true,
-      args: [
-        '--no-sandbox',
-        '--disable-gpu',
-        '--disable-background-networking',
-        '--disable-component-update',
-        '--no-first-run',
-        '--disable-sync',
-      ],
-    });
+    return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_ARGS });
   }
   if (engine === 'firefox') {
     return puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true });
