@@ -10,10 +10,10 @@ namespace FormDescription {
 namespace {
 
 // An answer button's entry, with the picture of the shape it shows.
-constexpr ControlSpec ShowingItsShape(ControlSpec spec)
+constexpr ControlSpec ShowingItsShape(ControlSpec entry)
 {
-    if (spec.shape) spec.picture = AnswerPicture::Name(*spec.shape);
-    return spec;
+    if (entry.shape) entry.picture = AnswerPicture::Name(*entry.shape);
+    return entry;
 }
 
 // Stacking from the bottom up, as the controls are created.
