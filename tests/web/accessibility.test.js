@@ -139,4 +139,54 @@ describe('chromium: the accessibility tree', () => {
     assertClean(page);
     await closePage(page);
   });
+
+  // The board's points are made a row at a time once the first question is
+  // up; a learner who gets to the board before then finds every point there,
+  // the focus on the cursor's, and no point made twice.
+  test(
+    'the board reached before its points are all made: every point, once',
+    { timeout: 60000 },
+    async () => {
+      const page = await openPage(browser, server.url, {
+        // As soon as the form shows, before any row of points is made: the right pick.
+        beforeLoad: (p) =>
+          p.evaluateOnNewDocument((rightAnswerSource) => {
+            const rightAnswer = new Function(`return ${rightAnswerSource}`)();
+            document.addEventListener('DOMContentLoaded', () => {
+              const form = document.getElementById('form');
+              const seen = new MutationObserver(() => {
+                if (!form.classList.contains('ready')) return;
+                seen.disconnect();
+                const m = window.ravelto.module;
+                const [kind, coefficient, denominator] = JSON.parse(m.UTF8ToString(m._ravelto_state()));
+                const cells = () => document.querySelectorAll('[role="gridcell"]');
+                const before = cells().length;
+                document
+                  .querySelector(`[data-name="${rightAnswer({ kind, coefficient, denominator })}"]`)
+                  .click();
+                const focused = document.activeElement;
+                window.__reachedEarly = {
+                  before,
+                  after: cells().length,
+                  focused: focused.getAttribute('role') + ' ' + focused.textContent,
+                  stops: [...cells()].filter((c) => c.tabIndex === 0).length,
+                };
+              });
+              seen.observe(form, { attributes: true, attributeFilter: ['class'] });
+            });
+          }, rightAnswer.toString()),
+      });
+      const early = await page.evaluate(() => window.__reachedEarly);
+      assert.equal(early.before, 0, 'no point was made before the form showed');
+      assert.equal(early.after, 17 * 17, 'every point, once the board is reached');
+      assert.equal(early.focused, 'gridcell (0, 0) 印なし');
+      assert.equal(early.stops, 1, 'one tab stop: the cursor');
+      // The rows that would have been made in the background are not made again.
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      assert.equal(await page.$$eval('[role="gridcell"]', (c) => c.length), 17 * 17);
+      assert.equal(await page.evaluate(() => document.activeElement.textContent), '(0, 0) 印なし');
+      assertClean(page);
+      await closePage(page);
+    },
+  );
 });

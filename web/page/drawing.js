@@ -40,8 +40,7 @@
       quiz.answerPicture(c.id, side);
       pictureContext = null;
     }
-    const ctx = () =>
-      context || (context = canvas().getContext('2d', { alpha: false, willReadFrequently: true }));
+    const ctx = () => context || (context = canvas().getContext('2d', { alpha: false }));
 
     return {
       // Holds the board's painting back until release().

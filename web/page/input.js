@@ -34,58 +34,74 @@
     const rows = document.createElement('div'); // the points, hidden from screen readers while covered
     rows.setAttribute('role', 'rowgroup');
     grid.append(rows);
-    let cells = []; // by cell number, once the quiz has started
+    let cells = []; // by cell number, made once the quiz has started
     let entered = null; // the cell that carries the board's entry text, until the cursor moves
     let stop = false; // the board is a tab stop
 
-    function makeCells() {
-      if (cells.length || !quiz()) return;
-      const side = Math.round(Math.sqrt(quiz().pointNames().length));
-      const size = form.description.controls.find((c) => c.kind === 'board').rect[2];
-      const at = [];
-      for (let i = 0; i < side; i++) at.push(quiz().latticePixel(i));
-      // Each cell reaches halfway to its neighbours, the outer ones to the board's edge.
-      const edges = at.map((p, i) => [
-        i ? (at[i - 1] + p) / 2 : 0,
-        i + 1 < side ? (p + at[i + 1]) / 2 : size,
-      ]);
-      const percent = (v) => (100 * v) / size + '%';
-      // A row per point, so that a screen reader entering the grid or a row reads that point alone.
-      for (const [top, bottom] of edges) {
-        for (const [left, right] of edges) {
-          const row = document.createElement('div');
-          row.setAttribute('role', 'row');
-          Object.assign(row.style, {
-            left: percent(left),
-            top: percent(top),
-            width: percent(right - left),
-            height: percent(bottom - top),
-          });
-          // The point's name is the cell's text, heard and not seen: Firefox gives Orca a
-          // cell's text, not a name of its own, as the cell's words.
-          const cell = document.createElement('div');
-          cell.setAttribute('role', 'gridcell');
-          cell.tabIndex = -1;
-          const name = document.createElement('span');
-          name.className = 'spoken';
-          cell.append(name);
-          row.append(cell);
-          rows.append(row);
-          cells.push(cell);
-        }
+    let size = 0; // the board's side in form pixels
+    let edges = null; // each lattice line's cells, [from, to] in form pixels, once the quiz has started
+
+    // Makes the cells of the next row of lattice points and names them; false
+    // once every point has its cell. A row at a time, so that making them never
+    // holds the page up for long.
+    function makeRow() {
+      if (!quiz()) return false;
+      const names = quiz().pointNames();
+      if (!edges) {
+        const side = Math.round(Math.sqrt(names.length));
+        size = form.description.controls.find((c) => c.kind === 'board').rect[2];
+        const at = [];
+        for (let i = 0; i < side; i++) at.push(quiz().latticePixel(i));
+        // Each cell reaches halfway to its neighbours, the outer ones to the board's edge.
+        edges = at.map((p, i) => [i ? (at[i - 1] + p) / 2 : 0, i + 1 < side ? (p + at[i + 1]) / 2 : size]);
       }
+      const side = edges.length;
+      if (cells.length === side * side) return false;
+      const percent = (v) => (100 * v) / size + '%';
+      const [top, bottom] = edges[cells.length / side];
+      const made = document.createDocumentFragment();
+      // A row per point, so that a screen reader entering the grid or a row reads that point alone.
+      for (const [left, right] of edges) {
+        const row = document.createElement('div');
+        row.setAttribute('role', 'row');
+        Object.assign(row.style, {
+          left: percent(left),
+          top: percent(top),
+          width: percent(right - left),
+          height: percent(bottom - top),
+        });
+        // The point's name is the cell's text, heard and not seen: Firefox gives Orca a
+        // cell's text, not a name of its own, as the cell's words.
+        const cell = document.createElement('div');
+        cell.setAttribute('role', 'gridcell');
+        cell.tabIndex = -1;
+        const name = document.createElement('span');
+        name.className = 'spoken';
+        name.textContent = names[cells.length];
+        cell.append(name);
+        row.append(cell);
+        made.append(row);
+        cells.push(cell);
+      }
+      rows.append(made);
+      return cells.length < side * side;
+    }
+
+    function makeCells() {
+      while (makeRow());
     }
 
     // Brings the cells up to the quiz: their names, the one tab stop, and the
     // focus on the cursor's cell while the board has it.
     function sync() {
       if (!quiz()) return;
-      makeCells();
-      const names = quiz().pointNames();
+      // The board a tab stop, or its point focused: every cell is wanted now, made or not.
+      if (stop || grid.contains(document.activeElement)) makeCells();
+      const names = cells.length ? quiz().pointNames() : [];
       cells.forEach((cell, i) => {
         if (cell.firstChild.textContent !== names[i]) cell.firstChild.textContent = names[i];
       });
-      const cursor = cells[quiz().cursorCell()];
+      const cursor = cells[quiz().cursorCell()]; // none yet while the cells are being made
       for (const cell of cells) cell.tabIndex = stop && cell === cursor ? 0 : -1;
       // Covered, the board is no tab stop and its points are not read.
       stop ? rows.removeAttribute('aria-hidden') : rows.setAttribute('aria-hidden', 'true');
@@ -207,6 +223,6 @@
       focus: focusBoard,
     };
 
-    return { listen, showRing, board };
+    return { listen, showRing, board, makeRow };
   };
 })((window.RaveltoPage = window.RaveltoPage || {}));

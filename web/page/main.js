@@ -41,7 +41,11 @@
     input.showRing();
   }
   const drawing = page.drawing(form);
-  const loaded = page.loadModule(page.callbacks(form, drawing), () => page.explain([{ why: 'abort' }]));
+  // The module's file is already on its way (early.js); setting the module up
+  // to receive it is a task of its own, not the page script's first run.
+  const loaded = new Promise((resolve) => setTimeout(resolve)).then(() =>
+    page.loadModule(page.callbacks(form, drawing), () => page.explain([{ why: 'abort' }])),
+  );
 
   // Runs each step in a task of its own, so that none holds the page up for
   // long (a slow device's first tap waits on the longest); resolves once all
@@ -70,7 +74,7 @@
     if (failures.length) {
       page.explain(failures);
       offline.forget(failures);
-    } else start(results[0].value);
+    } else setTimeout(() => start(results[0].value)); // a task of its own, not the last step's
   });
 
   function start(module) {
@@ -87,6 +91,10 @@
         setTimeout(() => {
           drawing.release();
           root.classList.add('painted');
+          // The board's points for screen readers, a row of them in each task;
+          // all at once should the learner reach the board before.
+          const more = () => input.makeRow() && setTimeout(more);
+          setTimeout(more);
         }),
       );
     });
