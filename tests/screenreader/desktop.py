@@ -5,7 +5,7 @@ the graph's lattice points without touching the random source, and hears the
 window's announcements as Orca's notifications.
 """
 from play import MINUS, SETTLE, Failure, Play, Question, heard
-from session import wait_until
+from session import accessible_application, walk_accessible, wait_until
 from speech_log import now
 
 
@@ -40,33 +40,16 @@ class DesktopPlay(Play):
     def labels(self):
         """Every showing label's description -> text, in the program's window."""
         import pyatspi
-        app = wait_until("the program on the accessibility bus", self._app, 30)
+        app = wait_until("the program on the accessibility bus",
+                         lambda: accessible_application(lambda name: name == "ravelto"), 30)
         found = {}
 
-        def walk(node, depth=0):
-            if node is None or depth > 6:
-                return
-            try:
-                state = node.getState()
-                if node.getRole() == pyatspi.ROLE_LABEL and state.contains(pyatspi.STATE_SHOWING):
-                    found[node.description] = node.name
-                for i in range(node.childCount):
-                    child = node.getChildAtIndex(i)
-                    if child is not None and child.childCount < 100:
-                        walk(child, depth + 1)
-            except Exception:
-                pass
-        walk(app)
+        def visit(node):
+            if node.getRole() == pyatspi.ROLE_LABEL and node.getState().contains(pyatspi.STATE_SHOWING):
+                found[node.description] = node.name
+            return node.childCount < 100  # not into the board's lattice points
+        walk_accessible(app, visit, 6)
         return found
-
-    def _app(self):
-        import pyatspi
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == "ravelto":
-                return app
-        return None
 
     def question(self):
         return question_from_labels(self.labels())

@@ -15,7 +15,7 @@ import subprocess
 import tempfile
 
 from play import SETTLE, Failure, Play, Question
-from session import wait_until
+from session import accessible_application, walk_accessible, wait_until
 from speech_log import now
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -63,38 +63,21 @@ class PagePlay(Play):
     def texts(self):
         """The names and texts of the page's showing accessible objects."""
         import pyatspi
-        app = wait_until("the browser on the accessibility bus", self._app, 60)
+        want = {"chromium": "chromium", "firefox": "firefox"}[self.browser]
+        app = wait_until("the browser on the accessibility bus",
+                         lambda: accessible_application(lambda name: want in name.lower()), 60)
         found = []
 
-        def walk(node, depth=0):
-            if node is None or depth > 40:
-                return
+        def visit(node):
+            if node.name:
+                found.append(node.name)
             try:
-                if node.name:
-                    found.append(node.name)
-                try:
-                    text = node.queryText()
-                    found.append(text.getText(0, -1))
-                except NotImplementedError:
-                    pass
-                if node.getRole() == pyatspi.ROLE_TABLE:
-                    return  # the board's grid: lattice points only
-                for i in range(node.childCount):
-                    walk(node.getChildAtIndex(i), depth + 1)
-            except Exception:
+                found.append(node.queryText().getText(0, -1))
+            except NotImplementedError:
                 pass
-        walk(app)
+            return node.getRole() != pyatspi.ROLE_TABLE  # the board's grid: lattice points only
+        walk_accessible(app, visit, 40)
         return found
-
-    def _app(self):
-        import pyatspi
-        desktop = pyatspi.Registry.getDesktop(0)
-        want = {"chromium": "chromium", "firefox": "firefox"}[self.browser]
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and want in (app.name or "").lower():
-                return app
-        return None
 
     def question(self):
         return wait_until("the question on the page", lambda: question_from_texts(self.texts()), 30)

@@ -40,6 +40,35 @@ def wait_until(what, test, timeout):
         time.sleep(0.05)
 
 
+def accessible_application(matches):
+    """The application on the session's accessibility bus whose name passes
+    `matches` (a test on the name), or None while there is none."""
+    import pyatspi  # once the session's bus is up
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and matches(app.name or ""):
+            return app
+    return None
+
+
+def walk_accessible(node, visit, max_depth):
+    """Calls visit(obj) on `node` and the accessible objects below it, depth
+    first, down to `max_depth` levels; where visit returns False, what lies
+    below that object is left out. Objects that go away on the way are passed over."""
+    def walk(obj, depth):
+        if obj is None or depth > max_depth:
+            return
+        try:
+            if visit(obj) is False:
+                return
+            for i in range(obj.childCount):
+                walk(obj.getChildAtIndex(i), depth + 1)
+        except Exception:
+            pass
+    walk(node, 0)
+
+
 class Session:
     """Use as a context manager; everything started is stopped on leaving it."""
 
