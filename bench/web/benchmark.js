@@ -5,9 +5,10 @@
 //   - the first frame showing the whole form, against the still form in
 //     control/ (the same form drawn by the browser alone, no module);
 //   - a board press, the module's handler and the canvas redraw;
-//   - the longest main-thread task from navigation to the first question
-//     (board and answer pictures painted) with the CPU slowed down 4 times,
-//     as a slow school Chromebook runs the page;
+//   - the longest main-thread task from navigation until the first question
+//     can be answered (board and answer pictures painted) and the start-up
+//     work after it is done, with the CPU slowed down 4 times, as a slow
+//     school Chromebook runs the page;
 //   - the bytes on the wire of a first and a next visit at Debian's Apache,
 //     nginx and lighttpd as shipped (wire.js).
 // Each round visits the page and the still form once each, in turn, each in a
@@ -33,6 +34,8 @@ const require = createRequire(path.join(REPO, 'tests/web/package.json'));
 const puppeteer = require('puppeteer-core');
 const { serve } = await import(path.join(REPO, 'tools/serve-web.mjs'));
 const { printWire, wireBenchmark } = await import(path.join(HERE, 'wire.js'));
+const { CONTROLS, TEXT, graphPoints, latticePoints, onGraph, parseState, rightAnswer, unitsToPixels } =
+  await import(path.join(REPO, 'tests/web/oracle.js'));
 
 const VIEWPORT = { width: 1024, height: 768, deviceScaleFactor: 2 };
 const GOALS = {
@@ -84,7 +87,9 @@ function usage(error) {
 //     the still form has it from the start) with its texts in place,
 //   - the web font itself loaded (the "Ravelto Gothic" face, not merely no
 //     font pending: check() alone is also true for a family no face matches),
-//   - all six pictures loaded, with a size (complete and naturalWidth > 0).
+//   - both banners and the four answer pictures shown: loaded images with a
+//     size (complete and naturalWidth > 0), or the answer pictures the page
+//     draws itself at the screen's resolution.
 // It also notes when the page has painted its board and, where the screen
 // needs them, the answer pictures at the screen's own resolution (#form.painted).
 // What the callbacks find is what that frame's paint, which follows them in
@@ -94,7 +99,9 @@ function usage(error) {
 // element and largest-paint timings need attributes on the page's own elements
 // or report only the largest one. The poll runs alike on both pages; its
 // steps are the display's frames, about 17 ms, for both.
-function installFirstFramePoll() {
+// `readControls` is the tests' reading of every control's shown text (CONTROLS);
+// `texts`, the texts the form shows first, by control.
+function installFirstFramePoll(readControls, texts) {
   const state = {
     firstFrame: null,
     frameTime: null,
@@ -105,7 +112,6 @@ function installFirstFramePoll() {
     painted: null,
   };
   window.__firstFrame = state;
-  const texts = { Label1: '第1問', Label3: 'ｙ=', Label10: '●グラフの形はどれ？●' };
   const fontLoaded = () => {
     if (document.fonts.status !== 'loaded' || !document.fonts.check('16px "Ravelto Gothic"')) return false;
     let loaded = false;
@@ -119,18 +125,19 @@ function installFirstFramePoll() {
     if (!form || !form.classList.contains('ready') || getComputedStyle(form).visibility !== 'visible')
       return false;
     if (state.formShown === null) state.formShown = performance.now();
-    for (const [name, text] of Object.entries(texts)) {
-      const el = form.querySelector(`[data-name="${name}"]`);
-      if (!el || el.textContent !== text) return false;
-    }
-    // Each picture a loaded image with a size; an answer picture may instead be
-    // the page's own drawing of it, which takes the image's place once drawn.
-    const drawn = (img) =>
-      [...img.parentElement.querySelectorAll('canvas')].some((c) => !c.hidden && c.width > 0);
-    const imgs = [...form.querySelectorAll('img')];
+    const controls = readControls();
+    for (const [name, text] of Object.entries(texts)) if (controls[name]?.text !== text) return false;
+    // Each banner a loaded image with a size; each answer button's picture too,
+    // or the page's own drawing of it, which stands in its place once drawn (the
+    // page then asks for no image there at all).
+    const loaded = (img) => !img.hidden && img.complete && img.naturalWidth > 0 && img.offsetWidth > 0;
+    const banners = [...form.querySelectorAll('img')].filter((img) => !img.closest('button'));
+    const answers = [...form.querySelectorAll('button')].filter((b) => b.querySelector('img, canvas'));
+    const shown = (button) =>
+      [...button.querySelectorAll('img')].some(loaded) ||
+      [...button.querySelectorAll('canvas')].some((c) => !c.hidden && c.width > 0);
     const pictures =
-      imgs.length >= 6 &&
-      imgs.every((img) => (img.complete && img.naturalWidth > 0 && img.offsetWidth > 0) || drawn(img));
+      banners.length === 2 && answers.length === 4 && banners.every(loaded) && answers.every(shown);
     const font = fontLoaded();
     if (pictures && state.picturesShown === null) state.picturesShown = performance.now();
     if (font && state.fontShown === null) state.fontShown = performance.now();
@@ -184,42 +191,37 @@ async function serviceWorkerSettled(files) {
   return { ok: kept >= files, kept, controller: !!navigator.serviceWorker.controller };
 }
 
-// Board presses in the marking stage, timed in batches of `presses`.
-function timeBoardPresses(presses) {
+// The question on show, worked out by the tests' oracle: its right answer
+// button's number, and a lattice point on its graph and one off it, with
+// where each lies in logical pixels from the board's top left.
+async function questionOnShow(page) {
+  const s = parseState(
+    await page.evaluate(() => window.ravelto.module.UTF8ToString(window.ravelto.module._ravelto_state())),
+  );
+  const on = graphPoints(s)[0];
+  const off = latticePoints().find(([X, Y]) => !onGraph(s, X, Y));
+  return {
+    kind: s.kind,
+    coefficient: s.coefficient,
+    denominator: s.denominator,
+    right: Number(rightAnswer(s).replace('Command', '')),
+    on,
+    off,
+    at: { [on]: on.map(unitsToPixels), [off]: off.map(unitsToPixels) },
+  };
+}
+
+// Board presses in the marking stage, timed in batches of `presses`, on the question `q` on show.
+function timeBoardPresses(presses, q) {
   const m = window.ravelto.module;
   const state = () => JSON.parse(m.UTF8ToString(m._ravelto_state()));
-  const [kind, c, d] = state();
   // The right shape, so that the question asks for points.
-  const rising = (kind === 1 ? c : kind === 2 ? d : c / d) > 0;
-  m._ravelto_click(kind === 4 ? (c > 0 ? 13 : 14) : rising ? 11 : 12);
+  m._ravelto_click(q.right);
   const hidden = (name) => document.querySelector(`[data-name="${name}"]`).hidden;
   if (!hidden('Command11') || !hidden('Command14'))
     throw new Error('the answer buttons stayed: not in the marking stage');
-
-  // Lattice points in board units (y downward), as the quiz tests them.
-  const onGraph = (X, Y) => {
-    switch (kind) {
-      case 1:
-        return X * c === -Y;
-      case 2:
-        return X === -Y * d;
-      case 3:
-        return X * c === -Y * d;
-      default:
-        return X !== 0 && X * -Y === c;
-    }
-  };
-  let on = null;
-  let off = null;
-  for (let X = -8; X <= 8 && !(on && off); ++X) {
-    for (let Y = -8; Y <= 8; ++Y) {
-      if (onGraph(X, Y)) on = on || [X, Y];
-      else off = off || [X, Y];
-    }
-  }
-  // Board units to logical pixels from the board's top left (200 pixels over 16.1 units from -8).
-  const px = (v) => ((v + 8) * 200) / 16.1;
-  const point = (p) => [px(p[0]), px(p[1])];
+  const { on, off } = q;
+  const point = (p) => q.at[p];
   const marks = () => state()[4].length / 2;
 
   // A press toggles a mark: check it does, once on and once off.
@@ -272,21 +274,39 @@ function timeBoardPresses(presses) {
   };
   context.getImageData(0, 0, 1, 1);
   if (marks() !== 0 || !hidden('Command1')) throw new Error('the batches left the question changed');
-  return { ...out, kind, coefficient: c, denominator: d, on, off, canvas: [canvas.width, canvas.height] };
+  return {
+    ...out,
+    kind: q.kind,
+    coefficient: q.coefficient,
+    denominator: q.denominator,
+    on,
+    off,
+    canvas: [canvas.width, canvas.height],
+  };
 }
 
 // The main thread's long tasks (over 50 ms, as the browser reports them) from
-// navigation on, and when the page has painted its board and answer pictures
-// (#form.painted): from then on the first question can be answered.
+// navigation on; when the page has painted its board and answer pictures
+// (#form.painted), from when on the first question can be answered; and when
+// the start-up work that follows (the board's points for screen readers, made
+// a row at a time) is done: the form unchanged for half a second.
 function installLongTaskWatch() {
-  const seen = { tasks: [], painted: null };
+  const seen = { tasks: [], painted: null, settled: null };
   window.__longTasks = seen;
   new PerformanceObserver((list) => {
     for (const e of list.getEntries()) seen.tasks.push([e.startTime, e.duration]);
   }).observe({ type: 'longtask', buffered: true });
+  let changed = 0;
+  new MutationObserver(() => (changed = performance.now())).observe(document, {
+    subtree: true,
+    childList: true,
+    attributes: true,
+    characterData: true,
+  });
   const tick = () => {
     const form = document.getElementById('form');
-    if (form && form.classList.contains('painted')) seen.painted = performance.now();
+    if (seen.painted === null && form && form.classList.contains('painted')) seen.painted = performance.now();
+    if (seen.painted !== null && performance.now() - changed > 500) seen.settled = changed;
     else requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
@@ -296,7 +316,9 @@ function installLongTaskWatch() {
 
 const { CHROMIUM_ARGS: LAUNCH_ARGS } = await import(path.join(REPO, 'tests/web/lib.js'));
 
-async function visit(which, root, swFiles) {
+// Serves `root` and opens a browser of its own on a fresh profile (a first
+// visit): resolves to what `use(page, server)` does with its one page.
+async function firstVisit(root, use) {
   const server = await serve(root);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-profile-'));
   const browser = await puppeteer.launch({
@@ -305,12 +327,25 @@ async function visit(which, root, swFiles) {
     userDataDir: profile,
     args: LAUNCH_ARGS,
   });
-  const errors = [];
   try {
     const page = (await browser.pages())[0] || (await browser.newPage());
-    page.on('pageerror', (e) => errors.push(String(e)));
     await page.setViewport(VIEWPORT);
-    await page.evaluateOnNewDocument(installFirstFramePoll);
+    return await use(page, server);
+  } finally {
+    await browser.close();
+    await server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+const visit = (which, root, swFiles) =>
+  firstVisit(root, async (page, server) => {
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    const firstTexts = { Label1: TEXT.number(1), Label3: TEXT.y, Label10: TEXT.askShape };
+    await page.evaluateOnNewDocument(
+      `(${installFirstFramePoll})(function () {${CONTROLS}}, ${JSON.stringify(firstTexts)})`,
+    );
     const url = server.url + (which === 'page' ? 'site/' : 'control/');
     await page.goto(url, { waitUntil: 'load', timeout: 60000 });
     await page.waitForFunction(() => window.__firstFrame && window.__firstFrame.firstFrame !== null, {
@@ -331,45 +366,25 @@ async function visit(which, root, swFiles) {
     let presses = null;
     if (which === 'page') {
       await page.waitForFunction(() => window.ravelto && window.ravelto.module, { timeout: 30000 });
-      presses = await page.evaluate(timeBoardPresses, PRESSES);
+      presses = await page.evaluate(timeBoardPresses, PRESSES, await questionOnShow(page));
     }
     if (errors.length) throw new Error(`${which}: ${errors.join('; ')}`);
     return { frame, weight, sw, presses };
-  } finally {
-    await browser.close();
-    await server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
-}
+  });
 
 // A first visit of the page with the CPU slowed down: the long tasks that
-// began before the first question could be answered, as [start, duration] in ms.
-async function slowVisit(root) {
-  const server = await serve(root);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-profile-'));
-  const browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    userDataDir: profile,
-    args: LAUNCH_ARGS,
-  });
-  try {
-    const page = (await browser.pages())[0] || (await browser.newPage());
-    await page.setViewport(VIEWPORT);
+// began before its start-up was done, as [start, duration] in ms.
+const slowVisit = (root) =>
+  firstVisit(root, async (page, server) => {
     const cdp = await page.createCDPSession();
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
     await page.evaluateOnNewDocument(installLongTaskWatch);
     await page.goto(server.url + 'site/', { waitUntil: 'load', timeout: 60000 });
-    await page.waitForFunction(() => window.__longTasks.painted !== null, { timeout: 60000, polling: 50 });
+    await page.waitForFunction(() => window.__longTasks.settled !== null, { timeout: 60000, polling: 50 });
     const seen = await page.evaluate(() => window.__longTasks);
-    const tasks = seen.tasks.filter(([start]) => start <= seen.painted);
+    const tasks = seen.tasks.filter(([start]) => start <= seen.settled);
     return { tasks, painted: seen.painted, longest: Math.max(0, ...tasks.map(([, d]) => d)) };
-  } finally {
-    await browser.close();
-    await server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
-}
+  });
 
 // Waits until the server has had no request for `ms` milliseconds.
 async function quiet(stats, ms) {
@@ -434,6 +449,17 @@ function printTable(rows) {
 
 // ---------------------------------------------------------------- main
 
+// The JSON array that opens where `opening` (a pattern ending at its "[") ends in `source`, nested arrays and all.
+function arrayAfter(source, opening) {
+  const from = source.search(opening) + source.match(opening)[0].length - 1;
+  let depth = 0;
+  for (let i = from; i < source.length; i++) {
+    if (source[i] === '[') depth++;
+    else if (source[i] === ']' && --depth === 0) return source.slice(from, i + 1);
+  }
+  throw new Error(`no whole array after ${opening} in sw.js`);
+}
+
 async function main() {
   const args = parseArgs(process.argv.slice(2));
   if (args.site) SITE = path.resolve(args.site);
@@ -443,7 +469,7 @@ async function main() {
   }
   const swSource = fs.readFileSync(path.join(SITE, 'sw.js'), 'utf8');
   // What the worker keeps at once: everything the page cannot run without (the rest once asked for).
-  const swFiles = JSON.parse(swSource.match(/\bREQUIRED ?= ?(\[.*?\])/s)[1]).length;
+  const swFiles = JSON.parse(arrayAfter(swSource, /\bREQUIRED ?= ?\[/)).length;
 
   // One root holds the built site and the still form side by side.
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-root-'));
@@ -568,7 +594,7 @@ async function main() {
     ['  toggling, calls only', fmt(m.pressToggleCalls, 'µs', 1), r('pressToggleCalls', 'µs', 1), '', ''],
     ['  toggling, via pointerdown', fmt(m.pressToggleEvent, 'µs', 1), r('pressToggleEvent', 'µs', 1), '', ''],
     [
-      `longest task to the first question, CPU ${CPU_SLOWDOWN}x slower`,
+      `longest task of the start-up, CPU ${CPU_SLOWDOWN}x slower`,
       m.longestTask ? fmt(m.longestTask, 'ms', 0) : 'none > 50 ms',
       r('longestTask', 'ms', 0),
       `≤ ${GOALS.longTaskMs} ms`,
@@ -623,7 +649,7 @@ async function main() {
     `(CDP Emulation.setCPUThrottlingRate), the longest main-thread task the page's PerformanceObserver`,
   );
   console.log(
-    `reports (it reports those over 50 ms) from navigation until the board and pictures are painted.`,
+    `reports (it reports those over 50 ms) from navigation until the board and pictures are painted and the form then stays unchanged for half a second.`,
   );
   console.log(`\n${command}`);
 
