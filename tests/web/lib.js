@@ -106,6 +106,13 @@ export async function waitReady(page) {
   }
 }
 
+// Waits until the site's service worker controls the page and is active.
+export async function waitForWorker(page) {
+  await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', {
+    timeout: 20000,
+  });
+}
+
 function watchProblems(page, allowFailures) {
   const allowed = (url) => allowFailures.some((part) => url && url.includes(part));
   page.on('console', (message) => {

@@ -18,6 +18,7 @@ import {
   playQuestion,
   press,
   state,
+  waitForWorker,
   waitReady,
 } from './lib.js';
 
@@ -55,9 +56,7 @@ for (const engine of ENGINES) {
           assert.ok(kept, 'a service worker keeps the site');
           await page.reload();
           await waitReady(page);
-          await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', {
-            timeout: 20000,
-          });
+          await waitForWorker(page);
 
           if (how === 'the server is gone') server.setOnline(false);
           else await page.setOfflineMode(true);
@@ -98,9 +97,7 @@ for (const engine of ENGINES) {
         const server = await serve(SITE);
         try {
           const page = await openPage(browser, server.url, { dpr: 1, scale: 1.5 });
-          await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', {
-            timeout: 20000,
-          });
+          await waitForWorker(page);
           server.setOnline(false);
           page.problems.length = 0;
           await page.setViewport({ width: FORM_WIDTH, height: FORM_HEIGHT, deviceScaleFactor: 2 });

@@ -21,6 +21,7 @@ import {
   playQuestion,
   press,
   state,
+  waitForWorker,
   waitReady,
 } from './lib.js';
 
@@ -100,9 +101,7 @@ for (const engine of ENGINES) {
         const server = await serve(SITE);
         try {
           const page = await openPage(browser, server.url, { dpr: 2, allowFailures: ['ravelto.wasm'] });
-          await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', {
-            timeout: 20000,
-          });
+          await waitForWorker(page);
           await page.evaluate(async () => {
             const cache = await caches.open((await caches.keys()).find((k) => k.startsWith('ravelto-')));
             for (const request of await cache.keys()) {

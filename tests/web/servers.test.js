@@ -21,6 +21,7 @@ import {
   playQuestion,
   press,
   state,
+  waitForWorker,
   waitReady,
 } from './lib.js';
 
@@ -201,9 +202,7 @@ for (const engine of ENGINES) {
               await page.evaluate(() => navigator.serviceWorker.ready);
               await page.reload();
               await waitReady(page);
-              await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', {
-                timeout: 20000,
-              });
+              await waitForWorker(page);
               await server.stop();
               await page.reload();
               await waitReady(page);

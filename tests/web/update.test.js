@@ -24,6 +24,7 @@ import {
   press,
   rightAnswer,
   state,
+  waitForWorker,
   waitReady,
 } from './lib.js';
 
@@ -58,9 +59,7 @@ async function visitTwice(browser, url) {
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.reload();
   await waitReady(page);
-  await page.waitForFunction(() => navigator.serviceWorker.controller?.state === 'activated', {
-    timeout: 20000,
-  });
+  await waitForWorker(page);
   return page;
 }
 
