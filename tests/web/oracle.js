@@ -262,19 +262,19 @@ export const FOCUSED_SPEECH = `
   const el = document.activeElement;
   return el ? [el.getAttribute('aria-label') || el.textContent, el.getAttribute('aria-description') || ''] : null;`;
 
-// Run in the page: the name of the control with the focus, the element's own name when it is outside the form.
 // A function body for the page: every control by designer name, with the text
-// it shows (without what is only heard) and whether it shows; the board's grid
-// over its canvas is left out.
+// it shows (without what is only heard) and whether it takes its place on the
+// form (laid out); the board's grid over its canvas is left out.
 export const CONTROLS = `
   const out = {};
   for (const el of document.querySelectorAll('#form > [data-name]')) {
     if (el.classList.contains('points')) continue;
     const shown = [...el.childNodes].filter((n) => !n.classList?.contains('spoken'));
-    out[el.dataset.name] = { text: shown.map((n) => n.textContent).join(''), visible: !el.hidden };
+    out[el.dataset.name] = { text: shown.map((n) => n.textContent).join(''), visible: getComputedStyle(el).display !== 'none' };
   }
   return out;`;
 
+// Run in the page: the name of the control with the focus, the element's own name when it is outside the form.
 export const FOCUSED = `
   const el = document.activeElement;
   const control = el && el.closest('#form > [data-name]');

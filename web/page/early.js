@@ -16,12 +16,12 @@
 
     files: __FILES__, // the module's WebAssembly and the font, by their names in the site
 
-    // CSS pixels per form pixel: the whole form, as large as the viewport
-    // holds it, up or down (a portrait phone shows it below its own size).
-    // Measured on the page's root with nothing on it wider than the viewport.
-    fit() {
-      const root = document.documentElement;
-      const scale = Math.min(root.clientWidth / FORM[0], root.clientHeight / FORM[1]);
+    // CSS pixels per form pixel: the whole form, as large as a viewport of
+    // `width` by `height` CSS pixels holds it, up or down (a portrait phone
+    // shows it below its own size). By default the page's root, measured with
+    // nothing on it wider than the viewport.
+    fit(width = document.documentElement.clientWidth, height = document.documentElement.clientHeight) {
+      const scale = Math.min(width / FORM[0], height / FORM[1]);
       return scale > 0 ? scale : 1; // a viewport with no size yet
     },
     // Which of the drawn answer pictures, 1x or 2x, stands for `k` device

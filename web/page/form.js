@@ -74,6 +74,10 @@
           .map((f) => '"' + f + '"')
           .join(', ') + ', monospace';
       root.style.background = colour(description.background);
+      // Out of the layout until it is laid out, its controls until revealed
+      // (form.reveal): none is placed, nor its caption shaped, before it has
+      // its place, its face and its first caption.
+      root.style.display = 'none';
       for (const c of description.controls) {
         const el = create(c, description, hooks);
         el.dataset.name = c.name;
@@ -87,6 +91,7 @@
         }
         if (c.description) el.setAttribute('aria-description', c.description);
         el.hidden = !c.visible;
+        el.style.display = 'none'; // until revealed
         form.elements[c.id] = el;
         root.append(el);
         if (c.kind === 'board') {
@@ -156,6 +161,24 @@
     const isPanel = (control) => entry(control).kind === 'label' && piecesOn(control).length > 0;
 
     form.layout = () => layout(root, form, hooks);
+
+    // Brings the laid-out controls into the page one by one, each laid out at
+    // once, and lets the page go on whenever a task has run for `budget` ms:
+    // a caption's first layout can take a slow device tens of milliseconds,
+    // all of them in one frame far more. Resolves once all are in.
+    form.reveal = (budget = 10) =>
+      new Promise((resolve) => {
+        const waiting = form.description.controls.map((c) => form.elements[c.id]);
+        (function next() {
+          const began = performance.now();
+          while (waiting.length) {
+            waiting.shift().style.display = '';
+            void root.offsetWidth; // laid out now, in this task
+            if (waiting.length && performance.now() - began >= budget) return setTimeout(next);
+          }
+          resolve();
+        })();
+      });
     return form;
   };
 
@@ -227,17 +250,21 @@
   function layout(root, form, hooks) {
     const dpr = window.devicePixelRatio || 1;
     const html = document.documentElement;
-    // Measured with the form out of the way: an old, larger form would make scroll bars take room.
-    root.style.width = root.style.height = '0px';
-    const scale = (form.scale = page.fit());
+    // Measured with the form out of the way: an old, larger form would make
+    // scroll bars take room, and a form in the layout would be laid out
+    // for the measure, in its old places, before it is laid out in the new.
+    root.style.display = 'none';
+    const [viewWidth, viewHeight] = [html.clientWidth, html.clientHeight];
+    root.style.display = '';
+    const scale = (form.scale = page.fit(viewWidth, viewHeight));
     const k = scale * dpr;
     const css = (v) => Math.round(v * k) / dpr;
     const width = css(form.description.width);
     const height = css(form.description.height);
     const place = (v) => Math.max(0, Math.round(v * dpr)) / dpr;
     Object.assign(root.style, {
-      left: place((html.clientWidth - width) / 2) + 'px',
-      top: place((html.clientHeight - height) / 2) + 'px',
+      left: place((viewWidth - width) / 2) + 'px',
+      top: place((viewHeight - height) / 2) + 'px',
       width: width + 'px',
       height: height + 'px',
     });

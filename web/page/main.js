@@ -56,10 +56,9 @@
       Promise.resolve(),
     );
 
-  // The form is built and laid out while the module is still on its way; it is
-  // shown once the module has posed the first question. The first layout, of
-  // every label, is the costly one: a task of its own, once the face is here,
-  // so that no label is shaped first in another face.
+  // The form is built and laid out while the module is still on its way, once
+  // the face is here, so that no label is shaped first in another face; it is
+  // shown once the module has posed the first question.
   const prepared = stepByStep([
     form.build,
     () => fontReady.catch(() => {}),
@@ -81,19 +80,22 @@
     drawing.hold();
     quiz = page.quiz(module);
     quiz.start(form.ratio);
-    // The answer pictures are in the form's first frame: the drawn ones, or,
-    // where none is asked for (at any ratio but 1 and 2), the module's, each
-    // painted in a task of its own before the form shows.
-    stepByStep(drawing.pictureSteps(quiz)).then(() => {
+    // The controls come into the page with the question's captions, so that
+    // each is laid out once, and a few at a time: a caption's first layout is
+    // costly. The answer pictures are in the form's first frame: the drawn
+    // ones, or, where none is asked for (at any ratio but 1 and 2), the
+    // module's, each painted in a task of its own before the form shows.
+    stepByStep([form.reveal, ...drawing.pictureSteps(quiz)]).then(() => {
       root.classList.add('ready');
       // The board's painting comes a frame after the form.
       requestAnimationFrame(() =>
         setTimeout(() => {
           drawing.release();
           root.classList.add('painted');
-          // The board's points for screen readers, a row of them in each task;
-          // all at once should the learner reach the board before.
-          const more = () => input.makeRow() && setTimeout(more);
+          // The board's points for screen readers, a row of them in each
+          // frame, so that no frame lays out more than one; all at once should
+          // the learner reach the board before.
+          const more = () => input.makeRow() && requestAnimationFrame(() => setTimeout(more));
           setTimeout(more);
         }),
       );
