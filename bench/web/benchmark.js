@@ -8,12 +8,13 @@
 //   - the longest main-thread task from navigation until the first question
 //     can be answered (board and answer pictures painted) and the start-up
 //     work after it is done, with the CPU slowed down 4 times, as a slow
-//     school Chromebook runs the page;
+//     school Chromebook runs the page; and the same task by the thread's own
+//     time at full speed, times 4;
 //   - the bytes on the wire of a first and a next visit at Debian's Apache,
 //     nginx and lighttpd as shipped (wire.js).
 // Each round visits the page and the still form once each, in turn, each in a
 // browser of its own on a fresh profile (a first visit), then the page once
-// more with the CPU slowed down.
+// more with the CPU slowed down and once more at full speed, traced.
 //
 //   node bench/web/benchmark.js [--rounds N] [--json FILE] [--site DIR]
 //
@@ -386,6 +387,32 @@ const slowVisit = (root) =>
     return { tasks, painted: seen.painted, longest: Math.max(0, ...tasks.map(([, d]) => d)) };
   });
 
+// A first visit of the page at full speed, traced: the main thread's tasks
+// from the page's first parse until its start-up was done, each by the time
+// the thread ran it (the trace's thread time), in ms. Times CPU_SLOWDOWN, the
+// longest stands for a slow device's longest task the way a simulated
+// slowdown counts it, without the waits a busy machine adds to a slowed one.
+const tracedVisit = (root) =>
+  firstVisit(root, async (page, server) => {
+    await page.evaluateOnNewDocument(installLongTaskWatch);
+    await page.tracing.start({ categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] });
+    await page.goto(server.url + 'site/', { waitUntil: 'load', timeout: 60000 });
+    await page.waitForFunction(() => window.__longTasks.settled !== null, { timeout: 60000, polling: 50 });
+    const events = JSON.parse(new TextDecoder().decode(await page.tracing.stop())).traceEvents;
+    const parse = events.find((e) => e.name === 'ParseHTML' && e.args?.beginData?.url?.endsWith('/site/'));
+    if (!parse) throw new Error('the trace holds no parse of the page');
+    const tasks = events.filter(
+      (e) =>
+        e.name === 'RunTask' &&
+        e.ph === 'X' &&
+        e.pid === parse.pid &&
+        e.tid === parse.tid &&
+        e.ts + e.dur >= parse.ts,
+    );
+    if (tasks.some((e) => e.tdur === undefined)) throw new Error('the trace holds no thread times');
+    return { longestCpu: Math.max(0, ...tasks.map((e) => e.tdur / 1000)) };
+  });
+
 // Waits until the server has had no request for `ms` milliseconds.
 async function quiet(stats, ms) {
   let count = -1;
@@ -512,6 +539,7 @@ async function main() {
       for (const which of order) round[which] = await visit(which, root, swFiles);
       round.ratio = round.page.frame.firstFrame / round.control.frame.firstFrame;
       round.slow = await slowVisit(root);
+      round.traced = await tracedVisit(root);
       rounds.push(round);
       const p = round.page;
       console.log(
@@ -519,7 +547,8 @@ async function main() {
           `= ${round.ratio.toFixed(2)}; ${p.weight.bytes} bytes; ` +
           `press ${fmt(p.presses.offRaster, 'µs', 1)} off, ${fmt(p.presses.toggleRaster, 'µs', 1)} toggling ` +
           `(question kind ${p.presses.kind}); longest task at ${CPU_SLOWDOWN}x slowdown ` +
-          (round.slow.longest ? fmt(round.slow.longest, 'ms', 0) : 'none over 50 ms'),
+          (round.slow.longest ? fmt(round.slow.longest, 'ms', 0) : 'none over 50 ms') +
+          ` (by thread time at full speed, ${fmt(CPU_SLOWDOWN * round.traced.longestCpu, 'ms', 0)})`,
       );
     }
   } finally {
@@ -550,6 +579,7 @@ async function main() {
     // 0 where the browser reported no task over 50 ms
     longestTask: rounds.map((r) => r.slow.longest),
     longTasks: rounds.map((r) => r.slow.tasks.length),
+    longestTaskCpu: rounds.map((r) => CPU_SLOWDOWN * r.traced.longestCpu),
   };
   const within = (ok) => (ok ? 'within' : 'OVER');
   const m = Object.fromEntries(Object.entries(series).map(([k, v]) => [k, median(v)]));
@@ -601,6 +631,13 @@ async function main() {
       within(m.longestTask <= GOALS.longTaskMs),
     ],
     ['  tasks over 50 ms, CPU slowed down', fmt(m.longTasks, '', 0), r('longTasks', '', 0), '', ''],
+    [
+      `  by thread time at full speed, times ${CPU_SLOWDOWN}`,
+      fmt(m.longestTaskCpu, 'ms', 0),
+      r('longestTaskCpu', 'ms', 0),
+      `≤ ${GOALS.longTaskMs} ms`,
+      within(m.longestTaskCpu <= GOALS.longTaskMs),
+    ],
   ];
   printTable(rows);
 
@@ -651,6 +688,12 @@ async function main() {
   console.log(
     `reports (it reports those over 50 ms) from navigation until the board and pictures are painted and the form then stays unchanged for half a second.`,
   );
+  console.log(
+    `By thread time: one more first visit at full speed, traced; the main thread's longest task over the same span by the time`,
+  );
+  console.log(
+    `the thread ran it, times ${CPU_SLOWDOWN}: steadier where other work on the machine stretches a slowed-down task.`,
+  );
   console.log(`\n${command}`);
 
   if (args.json) {
@@ -670,6 +713,7 @@ async function main() {
         pressOff: m.pressOff < GOALS.pressMicroseconds,
         pressToggle: m.pressToggle < GOALS.pressMicroseconds,
         longestTask: m.longestTask <= GOALS.longTaskMs,
+        longestTaskCpu: m.longestTaskCpu <= GOALS.longTaskMs,
       },
       series,
       wayToFirstFrame: way,

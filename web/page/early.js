@@ -55,14 +55,10 @@
 
   // The drawn answer pictures where they fit the screen; at any other ratio the
   // module draws its own before the form first shows, and none is asked for.
-  // Measuring the viewport has the page's style worked out: a task of its own,
-  // so that the page's first, reading its head, stays short on a slow device.
-  setTimeout(() => {
-    const k = page.fit() * (window.devicePixelRatio || 1);
-    if (k === page.drawnScale(k)) {
-      for (const name of ANSWERS) preload('pictures/' + page.drawnName(name, k) + '.png', 'image');
-    }
-  });
+  const k = page.fit() * (window.devicePixelRatio || 1);
+  if (k === page.drawnScale(k)) {
+    for (const name of ANSWERS) preload('pictures/' + page.drawnName(name, k) + '.png', 'image');
+  }
 
   const root = document.documentElement;
   root.classList.add('scripted');

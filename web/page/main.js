@@ -93,10 +93,11 @@
           drawing.release();
           root.classList.add('painted');
           // The board's points for screen readers, a row of them in each
-          // frame, so that no frame lays out more than one; all at once should
-          // the learner reach the board before.
-          const more = () => input.makeRow() && requestAnimationFrame(() => setTimeout(more));
-          setTimeout(more);
+          // frame from the one after the board's first, so that no frame lays
+          // out more than one; all at once should the learner reach the board before.
+          const nextFrame = (then) => requestAnimationFrame(() => setTimeout(then));
+          const more = () => input.makeRow() && nextFrame(more);
+          nextFrame(more);
         }),
       );
     });

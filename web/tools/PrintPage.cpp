@@ -1,7 +1,8 @@
 // Prints what the page is made from, for the site's build:
 //   - on its first line, every character the page can draw with the program's
 //     face (the design captions, the quiz's texts and the digits of the numbers
-//     it shows), from which the font subset is made;
+//     it shows) and those of the board's point names, which are never drawn but
+//     laid out in that face over the board, from which the font subset is made;
 //   - on its second line, the form's description as JSON (the window, and each
 //     control's place, looks, caption, visibility, picture, tab order and
 //     accessible name, in stacking order, and the names of the board's keys, in the order of its key table),
@@ -13,6 +14,8 @@
 #include "board/CursorRing.h"
 #include "form/FormDescription.h"
 #include "quiz/BoardKeys.h"
+#include "quiz/QuizState.h"
+#include "quiz/Speech.h"
 #include "quiz/Texts.h"
 
 namespace {
@@ -84,6 +87,14 @@ int main()
     std::string text = "0123456789";
     for (const auto& entry : FormDescription::Controls()) text += entry.caption;
     for (std::string_view t : Texts::kAll) text += t;
+    QuizState state;
+    for (int X = BoardUnits::kLatticeMin; X <= BoardUnits::kLatticeMax; ++X) {
+        for (int Y = BoardUnits::kLatticeMin; Y <= BoardUnits::kLatticeMax; ++Y) {
+            text += Speech::PointName(state, {X, Y});
+            state.Mark(X, Y) = 1;
+            text += Speech::PointName(state, {X, Y});
+        }
+    }
     std::printf("%s\n%s\n", text.c_str(), FormJson().c_str());
     return 0;
 }

@@ -4,7 +4,7 @@
 site/ gets the page (its style, its scripts and the module's script inline,
 minified), the module's WebAssembly (plain, and gzip-compressed for the browsers
 that expand it themselves, so that it travels small whatever the server does),
-the font subset (only the characters the program draws, under a name of its
+the font subset (only the characters the program draws or lays out, under a name of its
 own, with the font's licence), the guide for teachers, the banners (vector pictures, their paths
 written short), the answer pictures and the icons (recompressed), the web app
 manifest and the service worker with the list of files it keeps and their digests. The one-file page gets the same with
@@ -93,7 +93,7 @@ def licence_text(copyright_file):
         sys.exit("build_site: no IPA licence text in " + copyright_file)
     head = (
         f"{FONT_FILE} (font name \"{FONT_FAMILY}\") is a subset of IPAGothic (IPAゴシック),\n"
-        "holding only the characters Ravelto draws. It is a derived program of the\n"
+        "holding only the characters Ravelto draws or lays out. It is a derived program of the\n"
         "IPA Font and is distributed under the IPA Font License Agreement v1.0 below.\n"
         "The original font is available from https://moji.or.jp/ipafont/ and in\n"
         "Debian's package fonts-ipafont-gothic.\n\n"
