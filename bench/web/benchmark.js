@@ -548,7 +548,7 @@ async function main() {
           `press ${fmt(p.presses.offRaster, 'µs', 1)} off, ${fmt(p.presses.toggleRaster, 'µs', 1)} toggling ` +
           `(question kind ${p.presses.kind}); longest task at ${CPU_SLOWDOWN}x slowdown ` +
           (round.slow.longest ? fmt(round.slow.longest, 'ms', 0) : 'none over 50 ms') +
-          ` (by thread time at full speed, ${fmt(CPU_SLOWDOWN * round.traced.longestCpu, 'ms', 0)})`,
+          ` (by thread time at full speed, times ${CPU_SLOWDOWN}: ${fmt(CPU_SLOWDOWN * round.traced.longestCpu, 'ms', 0)})`,
       );
     }
   } finally {
