@@ -390,8 +390,8 @@ const slowVisit = (root) =>
 // A first visit of the page at full speed, traced: the main thread's tasks
 // from the page's first parse until its start-up was done, each by the time
 // the thread ran it (the trace's thread time), in ms. Times CPU_SLOWDOWN, the
-// longest stands for a slow device's longest task the way a simulated
-// slowdown counts it, without the waits a busy machine adds to a slowed one.
+// longest stands for a slow device's longest task as its CPU work alone
+// makes it: the waits a busy machine adds to a slowed-down task are left out.
 const tracedVisit = (root) =>
   firstVisit(root, async (page, server) => {
     await page.evaluateOnNewDocument(installLongTaskWatch);
