@@ -373,16 +373,22 @@ const visit = (which, root, swFiles) =>
     return { frame, weight, sw, presses };
   });
 
+// Opens the page and waits until its start-up is done (installLongTaskWatch);
+// resolves to what the watch saw.
+async function openUntilSettled(page, server) {
+  await page.evaluateOnNewDocument(installLongTaskWatch);
+  await page.goto(server.url + 'site/', { waitUntil: 'load', timeout: 60000 });
+  await page.waitForFunction(() => window.__longTasks.settled !== null, { timeout: 60000, polling: 50 });
+  return page.evaluate(() => window.__longTasks);
+}
+
 // A first visit of the page with the CPU slowed down: the long tasks that
 // began before its start-up was done, as [start, duration] in ms.
 const slowVisit = (root) =>
   firstVisit(root, async (page, server) => {
     const cdp = await page.createCDPSession();
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
-    await page.evaluateOnNewDocument(installLongTaskWatch);
-    await page.goto(server.url + 'site/', { waitUntil: 'load', timeout: 60000 });
-    await page.waitForFunction(() => window.__longTasks.settled !== null, { timeout: 60000, polling: 50 });
-    const seen = await page.evaluate(() => window.__longTasks);
+    const seen = await openUntilSettled(page, server);
     const tasks = seen.tasks.filter(([start]) => start <= seen.settled);
     return { tasks, painted: seen.painted, longest: Math.max(0, ...tasks.map(([, d]) => d)) };
   });
@@ -394,10 +400,8 @@ const slowVisit = (root) =>
 // makes it: the waits a busy machine adds to a slowed-down task are left out.
 const tracedVisit = (root) =>
   firstVisit(root, async (page, server) => {
-    await page.evaluateOnNewDocument(installLongTaskWatch);
     await page.tracing.start({ categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] });
-    await page.goto(server.url + 'site/', { waitUntil: 'load', timeout: 60000 });
-    await page.waitForFunction(() => window.__longTasks.settled !== null, { timeout: 60000, polling: 50 });
+    await openUntilSettled(page, server);
     const events = JSON.parse(new TextDecoder().decode(await page.tracing.stop())).traceEvents;
     const parse = events.find((e) => e.name === 'ParseHTML' && e.args?.beginData?.url?.endsWith('/site/'));
     if (!parse) throw new Error('the trace holds no parse of the page');

@@ -55,6 +55,8 @@
       (before, step) => before.then(() => new Promise((resolve) => setTimeout(resolve))).then(() => step()),
       Promise.resolve(),
     );
+  // Runs `then` in a task of its own once the next frame is drawn.
+  const nextFrame = (then) => requestAnimationFrame(() => setTimeout(then));
 
   // The form is built and laid out while the module is still on its way, once
   // the face is here, so that no label is shaped first in another face; it is
@@ -88,18 +90,15 @@
     stepByStep([form.reveal, ...drawing.pictureSteps(quiz)]).then(() => {
       root.classList.add('ready');
       // The board's painting comes a frame after the form.
-      requestAnimationFrame(() =>
-        setTimeout(() => {
-          drawing.release();
-          root.classList.add('painted');
-          // The board's points for screen readers, a row of them in each
-          // frame from the one after the board's first, so that no frame lays
-          // out more than one; all at once should the learner reach the board before.
-          const nextFrame = (then) => requestAnimationFrame(() => setTimeout(then));
-          const more = () => input.makeRow() && nextFrame(more);
-          nextFrame(more);
-        }),
-      );
+      nextFrame(() => {
+        drawing.release();
+        root.classList.add('painted');
+        // The board's points for screen readers, a row of them in each
+        // frame from the one after the board's first, so that no frame lays
+        // out more than one; all at once should the learner reach the board before.
+        const more = () => input.makeRow() && nextFrame(more);
+        nextFrame(more);
+      });
     });
     window.ravelto = { module, layout: form.layout }; // for the page's tests
   }
