@@ -44,8 +44,11 @@ const FAULTS = [
   {
     name: 'is cut short',
     fault: (f) => fs.writeFileSync(f, fs.readFileSync(f).subarray(0, 4000)),
-    says: (w) =>
-      `${w.file} が壊れています。先生へ：サイトのフォルダー（build-web/site/）を、もう一度そのままサーバーへコピーしてください。`,
+    // The whole message: the folder by the name the teachers' guide gives it,
+    // and the guide by its address beside the page.
+    says: (w, site) =>
+      `${w.file} が壊れています。先生へ：サイトのフォルダー（site）を、もう一度まるごとサーバーへコピーしてください。` +
+      `くわしくは「先生へ」の案内（${site}teachers.html）にあります。`,
   },
 ];
 const LOST = (w) =>
@@ -84,7 +87,8 @@ async function assertMessage(page, message, says, reload) {
 }
 
 // Serves `root`, opens the page with `options` (it is not to start), and checks
-// that it shows `message` beginning with `says` and nothing goes wrong beyond
+// that it shows `message` beginning with `says` (or with what `says` gives for
+// the page's address, where it is a function) and nothing goes wrong beyond
 // what `options` allows; `also(page)` checks more before the page closes.
 async function showsMessage(
   browser,
@@ -97,7 +101,7 @@ async function showsMessage(
   const server = await serve(root);
   try {
     const page = await openPage(browser, server.url, { ready: false, ...options });
-    await assertMessage(page, message, says, reload);
+    await assertMessage(page, message, typeof says === 'function' ? says(server.url) : says, reload);
     await also(page);
     assertClean(page);
     await closePage(page);
@@ -134,10 +138,16 @@ for (const engine of ENGINES) {
           { timeout: 60000 },
           async () => {
             // The faulty file's own failed load is expected; nothing else may fail.
-            await showsMessage(browser, path.join(site, String(i)), 'message-failed', f.says(w), {
-              allowFailures: MODULES.map((m) => `/${m}`),
-              beforeLoad: w.beforeLoad,
-            });
+            await showsMessage(
+              browser,
+              path.join(site, String(i)),
+              'message-failed',
+              (url) => f.says(w, url),
+              {
+                allowFailures: MODULES.map((m) => `/${m}`),
+                beforeLoad: w.beforeLoad,
+              },
+            );
           },
         );
       }
