@@ -13,8 +13,9 @@
 //   - the bytes on the wire of a first and a next visit at Debian's Apache,
 //     nginx and lighttpd as shipped (wire.js).
 // Each round visits the page and the still form once each, in turn, each in a
-// browser of its own on a fresh profile (a first visit), then the page once
-// more with the CPU slowed down and once more at full speed, traced.
+// browser of its own on a fresh profile (a first visit) once that browser has
+// done its own start-up, then the page once more with the CPU slowed down and
+// once more at full speed, traced.
 //
 //   node bench/web/benchmark.js [--rounds N] [--json FILE] [--site DIR]
 //
@@ -329,6 +330,7 @@ async function firstVisit(root, use) {
     args: LAUNCH_ARGS,
   });
   try {
+    await browserSettled(browser);
     const page = (await browser.pages())[0] || (await browser.newPage());
     await page.setViewport(VIEWPORT);
     return await use(page, server);
@@ -337,6 +339,33 @@ async function firstVisit(root, use) {
     await server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
+}
+
+// Waits until a browser just launched has done its own start-up: a learner
+// opens the page in a browser that is already running. Chromium builds its
+// own interface in a renderer of its own in its first second or so (some 0.6 s
+// of CPU here), which on a machine of two cores would otherwise run beside the
+// page's start-up and stretch its tasks. Settled: all of the browser's
+// processes together use at most 20 ms of CPU in each of two 250 ms spans in
+// a row; it goes on after 15 s in any case, and says so.
+async function browserSettled(browser) {
+  const cdp = await browser.target().createCDPSession();
+  const cpu = async () =>
+    (await cdp.send('SystemInfo.getProcessInfo')).processInfo.reduce((sum, p) => sum + p.cpuTime, 0);
+  const started = Date.now();
+  let before = await cpu();
+  let quietSpans = 0;
+  while (quietSpans < 2) {
+    if (Date.now() - started > 15000) {
+      console.error('benchmark: the browser was still busy 15 s after its launch; going on');
+      break;
+    }
+    await new Promise((r) => setTimeout(r, 250));
+    const now = await cpu();
+    quietSpans = now - before <= 0.02 ? quietSpans + 1 : 0;
+    before = now;
+  }
+  await cdp.detach();
 }
 
 const visit = (which, root, swFiles) =>
@@ -682,6 +711,9 @@ async function main() {
   console.log(`read-back so that the canvas (${canvas[0]}x${canvas[1]} device pixels) draws what was asked;`);
   console.log(
     `"calls only" leaves the drawing queued. Load average ${loadBefore[0].toFixed(2)} before, ${loadAfter[0].toFixed(2)} after, on ${os.cpus().length} cores.`,
+  );
+  console.log(
+    `Each visit begins once its browser, launched afresh, has done its own start-up (its processes quiet for half a second).`,
   );
   console.log(
     `Longest task: a further first visit of the page in each round with the CPU slowed down ${CPU_SLOWDOWN} times`,
