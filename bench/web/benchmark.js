@@ -330,9 +330,9 @@ async function firstVisit(root, use) {
     args: LAUNCH_ARGS,
   });
   try {
-    await browserSettled(browser);
     const page = (await browser.pages())[0] || (await browser.newPage());
     await page.setViewport(VIEWPORT);
+    await browserSettled(browser);
     return await use(page, server);
   } finally {
     await browser.close();
