@@ -112,6 +112,8 @@ async function playByKeyboard(page, { startAtBody = false } = {}) {
     const done = i + 1 === points.length;
     // The new state once; when done, the focus on 「出題」 says the completion instead.
     assert.deepEqual(await heard(page), done ? [] : [pressResult({ ...s, marks }, at)]);
+    // The focused point's own name now has its mark, for a screen reader that reads it again.
+    if (!done) assert.equal((await focusedSpeech(page))[0], pointName({ ...s, marks }, at), 'once marked');
     if (done)
       assert.deepEqual(await focusedSpeech(page), ['出題', '答えのグラフが描かれた。OK!　次の問題だ！']);
   }

@@ -22,35 +22,49 @@
   });
 
   // The quiz's entry points on a loaded module.
-  page.quiz = (module) => ({
-    // Start-up, the board at `ratio` device pixels per form pixel.
-    start: (ratio) => module._ravelto_start(ratio),
-    setRatio: (ratio) => module._ravelto_set_ratio(ratio),
-    click: (control) => module._ravelto_click(control),
-    // A press of DOM mouse button `button` at (x, y) form pixels from the board's top left.
-    mouseDown: (button, shift, x, y) => module._ravelto_mouse_down(button, shift, x, y),
-    // A key on the focused board, by its place in the board's key table; true when the board took it.
-    key: (index, command) => !!module._ravelto_key(index, command ? 1 : 0),
-    // The learner's last input anywhere was a key (true) or a pointer press.
-    inputSeen: (fromKeyboard) => module._ravelto_input(fromKeyboard ? 1 : 0),
-    boardFocus: (focused) => module._ravelto_board_focus(focused ? 1 : 0),
-    // The cursor's ring: four bars of x, y, width, height in device pixels, or null while it does not show.
-    cursorRing(ratio) {
-      const at = module._ravelto_cursor_ring(ratio);
-      return at ? new Int32Array(module.HEAPU8.buffer, at, 16) : null;
-    },
-    // The board's lattice points for a screen reader: the cursor's cell (row by
-    // row from the top), every point's name in cell order, what the board says as
-    // it takes the focus, and where the i-th lattice line from the top or left lies, in form pixels.
-    cursorCell: () => module._ravelto_cursor_cell(),
-    pointNames: () => module.UTF8ToString(module._ravelto_point_names()).split('\n'),
-    boardEntry: () => module.UTF8ToString(module._ravelto_board_entry()),
-    latticePixel: (i) => module._ravelto_lattice_pixel(i),
-    answerPicture: (control, side) => module._ravelto_answer_picture(control, side),
-    // The answer pictures' ground, `size` device pixels square, as RGBA.
-    groundTile(size) {
-      const at = module._ravelto_ground_tile(size);
-      return new Uint8ClampedArray(module.HEAPU8.buffer, at, size * size * 4);
-    },
-  });
+  page.quiz = (module) => {
+    // The points' names as last read, and the module's count of calls that
+    // may have changed the quiz at that reading.
+    let names = null;
+    let namesAt = -1;
+    return {
+      // Start-up, the board at `ratio` device pixels per form pixel.
+      start: (ratio) => module._ravelto_start(ratio),
+      setRatio: (ratio) => module._ravelto_set_ratio(ratio),
+      click: (control) => module._ravelto_click(control),
+      // A press of DOM mouse button `button` at (x, y) form pixels from the board's top left.
+      mouseDown: (button, shift, x, y) => module._ravelto_mouse_down(button, shift, x, y),
+      // A key on the focused board, by its place in the board's key table; true when the board took it.
+      key: (index, command) => !!module._ravelto_key(index, command ? 1 : 0),
+      // The learner's last input anywhere was a key (true) or a pointer press.
+      inputSeen: (fromKeyboard) => module._ravelto_input(fromKeyboard ? 1 : 0),
+      boardFocus: (focused) => module._ravelto_board_focus(focused ? 1 : 0),
+      // The cursor's ring: four bars of x, y, width, height in device pixels, or null while it does not show.
+      cursorRing(ratio) {
+        const at = module._ravelto_cursor_ring(ratio);
+        return at ? new Int32Array(module.HEAPU8.buffer, at, 16) : null;
+      },
+      // The board's lattice points for a screen reader: the cursor's cell (row by
+      // row from the top), every point's name in cell order, what the board says as
+      // it takes the focus, and where the i-th lattice line from the top or left lies, in form pixels.
+      cursorCell: () => module._ravelto_cursor_cell(),
+      // The names are read anew only once the quiz may have changed; the list is
+      // shared, not to be changed.
+      pointNames() {
+        if (namesAt !== module._ravelto_changes()) {
+          names = module.UTF8ToString(module._ravelto_point_names()).split('\n');
+          namesAt = module._ravelto_changes();
+        }
+        return names;
+      },
+      boardEntry: () => module.UTF8ToString(module._ravelto_board_entry()),
+      latticePixel: (i) => module._ravelto_lattice_pixel(i),
+      answerPicture: (control, side) => module._ravelto_answer_picture(control, side),
+      // The answer pictures' ground, `size` device pixels square, as RGBA.
+      groundTile(size) {
+        const at = module._ravelto_ground_tile(size);
+        return new Uint8ClampedArray(module.HEAPU8.buffer, at, size * size * 4);
+      },
+    };
+  };
 })((window.RaveltoPage = window.RaveltoPage || {}));

@@ -35,6 +35,8 @@
     rows.setAttribute('role', 'rowgroup');
     grid.append(rows);
     let cells = []; // by cell number, made once the quiz has started
+    let named = []; // each cell's name as last set, by cell number
+    let stopCell = null; // the cell that is the board's tab stop, if any
     let entered = null; // the cell that carries the board's entry text, until the cursor moves
     let stop = false; // the board is a tab stop
 
@@ -77,7 +79,7 @@
         cell.tabIndex = -1;
         const name = document.createElement('span');
         name.className = 'spoken';
-        name.textContent = names[cells.length];
+        name.textContent = named[cells.length] = names[cells.length];
         cell.append(name);
         row.append(cell);
         made.append(row);
@@ -97,12 +99,18 @@
       if (!quiz()) return;
       // The board a tab stop, or its point focused: every cell is wanted now, made or not.
       if (stop || grid.contains(document.activeElement)) makeCells();
+      // Only what changed is touched: a press changes one name, if any.
       const names = cells.length ? quiz().pointNames() : [];
       cells.forEach((cell, i) => {
-        if (cell.firstChild.textContent !== names[i]) cell.firstChild.textContent = names[i];
+        if (named[i] !== names[i]) cell.firstChild.textContent = named[i] = names[i];
       });
       const cursor = cells[quiz().cursorCell()]; // none yet while the cells are being made
-      for (const cell of cells) cell.tabIndex = stop && cell === cursor ? 0 : -1;
+      const nextStop = (stop && cursor) || null;
+      if (nextStop !== stopCell) {
+        if (stopCell) stopCell.tabIndex = -1;
+        if (nextStop) nextStop.tabIndex = 0;
+        stopCell = nextStop;
+      }
       // Covered, the board is no tab stop and its points are not read.
       stop ? rows.removeAttribute('aria-hidden') : rows.setAttribute('aria-hidden', 'true');
       if (grid.contains(document.activeElement) && document.activeElement !== cursor) {
