@@ -5,12 +5,12 @@
 // nothing else in it changed, nothing added. Never the system's services.
 // Before each, a small proxy counts every byte the server writes to its
 // sockets, response headers included, and which request each byte answered.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { freePort } from '../../tests/web/processes.js';
+import { freePort, startAnswering } from '../../tests/web/processes.js';
 
 export const SERVERS = ['apache2', 'nginx', 'lighttpd'];
 const PROGRAMS = { apache2: '/usr/sbin/apache2', nginx: '/usr/sbin/nginx', lighttpd: '/usr/sbin/lighttpd' };
@@ -151,37 +151,16 @@ export async function startShipped(name, root) {
   const port = await freePort();
   const context = { env: { ...process.env } };
   const [program, args] = CONFIGURE[name].call(context, dir, root, port);
-  const output = [];
-  const child = spawn(program, args, { env: context.env, stdio: ['ignore', 'pipe', 'pipe'] });
-  for (const s of [child.stdout, child.stderr]) s.on('data', (d) => output.push(String(d)));
-  const exited = new Promise((resolve) => child.once('exit', resolve));
-  const errors = () => {
-    const logs = ['error.log'].map((f) => path.join(dir, f)).filter((f) => fs.existsSync(f));
-    return output.join('') + logs.map((f) => fs.readFileSync(f, 'utf8')).join('');
-  };
-  let proxy = null;
-  const stop = async () => {
-    if (proxy) await proxy.close();
-    if (child.exitCode === null && child.signalCode === null) {
-      child.kill('SIGTERM');
-      await exited;
-    }
-    fs.rmSync(dir, { recursive: true, force: true });
-  };
-  for (let i = 0; ; i++) {
-    const answered = await fetch(`http://127.0.0.1:${port}/`).then(
-      () => true,
-      () => false,
-    );
-    if (answered) break;
-    if (child.exitCode !== null || i > 400) {
-      const seen = errors();
-      await stop();
-      throw new Error(`${name} did not start: ${seen}`);
-    }
-    await new Promise((resolve) => setTimeout(resolve, 25));
-  }
-  proxy = await countingProxy(port);
+  const server = await startAnswering({
+    name,
+    program,
+    args,
+    env: context.env,
+    url: `http://127.0.0.1:${port}/`,
+    logs: [path.join(dir, 'error.log')],
+    cleanUp: () => fs.rmSync(dir, { recursive: true, force: true }),
+  });
+  const proxy = await countingProxy(port);
   return {
     url: `http://127.0.0.1:${proxy.port}/`,
     log: proxy.log,
@@ -189,7 +168,10 @@ export async function startShipped(name, root) {
       proxy.log.bytes = 0;
       proxy.log.responses = [];
     },
-    errors,
-    stop,
+    errors: server.log,
+    async stop() {
+      await proxy.close();
+      await server.stop();
+    },
   };
 }

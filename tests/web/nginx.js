@@ -2,12 +2,11 @@
 // loopback port with a configuration the test writes, in a folder of its own
 // (pid, logs, temporary files), in the foreground, as root or not; stopped by
 // the test.
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { REPO } from './lib.js';
-import { freePort, sleep } from './processes.js';
+import { freePort, startAnswering } from './processes.js';
 
 export const NGINX = '/usr/sbin/nginx';
 
@@ -50,50 +49,14 @@ ${server}
 }
 `;
   fs.writeFileSync(path.join(dir, 'nginx.conf'), config);
-  const output = [];
-  const child = spawn(
-    NGINX,
-    ['-p', dir, '-c', path.join(dir, 'nginx.conf'), '-e', path.join(dir, 'error.log')],
-    {
-      stdio: ['ignore', 'pipe', 'pipe'],
-    },
-  );
-  for (const stream of [child.stdout, child.stderr]) stream.on('data', (d) => output.push(String(d)));
-  const exited = new Promise((resolve) => child.once('exit', resolve));
-  const log = () => {
-    let errors = '';
-    try {
-      errors = fs.readFileSync(path.join(dir, 'error.log'), 'utf8');
-    } catch {
-      /* none yet */
-    }
-    return output.join('') + errors;
-  };
-  const stop = async () => {
-    if (child.exitCode === null && child.signalCode === null) {
-      child.kill('SIGTERM');
-      await exited;
-    }
-    fs.rmSync(dir, { recursive: true, force: true });
-  };
   const url = `http://127.0.0.1:${port}/`;
-  for (let i = 0; ; i++) {
-    if (child.exitCode !== null) {
-      const seen = log();
-      await stop();
-      throw new Error(`nginx did not start: ${seen}`);
-    }
-    const answered = await fetch(url).then(
-      () => true,
-      () => false,
-    );
-    if (answered) break;
-    if (i > 200) {
-      const seen = log();
-      await stop();
-      throw new Error(`nginx did not answer: ${seen}`);
-    }
-    await sleep(25);
-  }
+  const { stop, log } = await startAnswering({
+    name: 'nginx',
+    program: NGINX,
+    args: ['-p', dir, '-c', path.join(dir, 'nginx.conf'), '-e', path.join(dir, 'error.log')],
+    url,
+    logs: [path.join(dir, 'error.log')],
+    cleanUp: () => fs.rmSync(dir, { recursive: true, force: true }),
+  });
   return { url, stop, log };
 }
