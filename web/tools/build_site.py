@@ -179,6 +179,17 @@ def short_svg(text):
     return re.sub(r'(\sd=")([^"]*)(")', lambda m: m.group(1) + short_path(m.group(2)) + m.group(3), text)
 
 
+CSS_TOKEN = re.compile(r'("(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\')|/\*.*?\*/', re.S)
+
+
+def compact_css(text):
+    """The page's style as it travels: without its comments (strings kept as
+    written), each line without its indent, no empty lines. A server that
+    compresses nothing sends every byte of it with the page."""
+    text = CSS_TOKEN.sub(lambda m: m.group(1) or "", text)
+    return "".join(line.strip() + "\n" for line in text.splitlines() if line.strip())
+
+
 def versioned(site, name):
     """The file's address with its contents' digest: a browser that keeps an
     older copy of it (a server's caching, with no service worker) asks anew
@@ -376,7 +387,7 @@ def main():
                                 capture_output=True).stdout
     (site / COMPRESSED_MODULE_FILE).write_bytes(compressed)
     shutil.copyfile(page / MANIFEST_FILE, site / MANIFEST_FILE)
-    style = (page / "style.css").read_text(encoding="utf-8")
+    style = compact_css((page / "style.css").read_text(encoding="utf-8"))
     module_address = versioned(site, MODULE_FILE)
     compressed_address = versioned(site, COMPRESSED_MODULE_FILE)
     font_address = versioned(site, FONT_FILE)
