@@ -33,9 +33,16 @@ struct App {
 
 App* app = nullptr;
 
-// How many calls have reached the quiz, each of which may have changed it: what
-// the page read of it before (the points' names) holds while this stays the same.
+// How many calls may have changed the marks: a point's name says its mark, so
+// what the page read of the points' names holds while this stays the same.
 unsigned changes = 0;
+
+// The quiz, for a call that may change the marks: counted.
+Quiz& Marking()
+{
+    ++changes;
+    return app->quiz;
+}
 
 }  // namespace
 
@@ -55,11 +62,7 @@ EMSCRIPTEN_KEEPALIVE void ravelto_start(double ratio)
 EMSCRIPTEN_KEEPALIVE void ravelto_set_ratio(double ratio) { app->form.SetBoardRatio(ratio); }
 
 // A completed click on a push button, by its control number.
-EMSCRIPTEN_KEEPALIVE void ravelto_click(int control)
-{
-    ++changes;
-    app->quiz.Click(static_cast<Control>(control));
-}
+EMSCRIPTEN_KEEPALIVE void ravelto_click(int control) { Marking().Click(static_cast<Control>(control)); }
 
 // A press of the DOM mouse button `domButton` (0 left, 1 middle, 2 right; a
 // touch is 0) at (x, y) logical pixels from the board's top left; `shift` has
@@ -71,8 +74,7 @@ EMSCRIPTEN_KEEPALIVE void ravelto_mouse_down(int domButton, int shift, double x,
                        : domButton == 2 ? kRightButton
                                         : 0;
     const BoardPixels::Point units = BoardPixels::ToUnits({x, y});
-    ++changes;
-    app->quiz.Picture1_MouseDown(button, shift, static_cast<float>(units.x), static_cast<float>(units.y));
+    Marking().Picture1_MouseDown(button, shift, static_cast<float>(units.x), static_cast<float>(units.y));
 }
 
 // A key on the focused board, by its place in the board's key table (the page
@@ -83,22 +85,16 @@ EMSCRIPTEN_KEEPALIVE bool ravelto_key(int index, int command)
     if (index < 0 || index >= static_cast<int>(BoardKeys::kTable.size())) return false;
     const std::optional<BoardKey> key = BoardKeys::Action(BoardKeys::kTable[index].key, command != 0);
     if (!key) return false;
-    ++changes;
-    app->quiz.Picture1_KeyDown(*key);
+    Marking().Picture1_KeyDown(*key);
     return true;
 }
 
 // The learner's last input anywhere on the page was a key (1) or a pointer press (0).
-EMSCRIPTEN_KEEPALIVE void ravelto_input(int fromKeyboard)
-{
-    ++changes;
-    app->quiz.InputSeen(fromKeyboard != 0);
-}
+EMSCRIPTEN_KEEPALIVE void ravelto_input(int fromKeyboard) { app->quiz.InputSeen(fromKeyboard != 0); }
 
 // The board took (1) or lost (0) the keyboard focus.
 EMSCRIPTEN_KEEPALIVE void ravelto_board_focus(int focused)
 {
-    ++changes;
     if (focused) {
         app->quiz.Picture1_GotFocus();
     } else {
@@ -142,8 +138,8 @@ EMSCRIPTEN_KEEPALIVE int ravelto_cursor_cell()
     return (p.Y - BoardUnits::kLatticeMin) * kSide + (p.X - BoardUnits::kLatticeMin);
 }
 
-// How many calls have reached the quiz so far (start-up, clicks, presses, keys,
-// input and focus); the page reads the points' names anew only once it grows.
+// How many calls may have changed the marks so far (start-up, clicks, presses
+// and keys); the page reads the points' names anew only once it grows.
 EMSCRIPTEN_KEEPALIVE unsigned ravelto_changes() { return changes; }
 
 // Every lattice point's name, in cell order, one a line: "(1, －2) 印あり".

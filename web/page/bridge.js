@@ -24,7 +24,7 @@
   // The quiz's entry points on a loaded module.
   page.quiz = (module) => {
     // The points' names as last read, and the module's count of calls that
-    // may have changed the quiz at that reading.
+    // may have changed the marks at that reading.
     let names = null;
     let namesAt = -1;
     return {
@@ -48,12 +48,13 @@
       // row from the top), every point's name in cell order, what the board says as
       // it takes the focus, and where the i-th lattice line from the top or left lies, in form pixels.
       cursorCell: () => module._ravelto_cursor_cell(),
-      // The names are read anew only once the quiz may have changed; the list is
-      // shared, not to be changed.
+      // The names are read anew only once the marks may have changed; the list
+      // is shared, not to be changed.
       pointNames() {
-        if (namesAt !== module._ravelto_changes()) {
+        const at = module._ravelto_changes();
+        if (at !== namesAt) {
           names = module.UTF8ToString(module._ravelto_point_names()).split('\n');
-          namesAt = module._ravelto_changes();
+          namesAt = at;
         }
         return names;
       },
