@@ -44,6 +44,7 @@ const FAULTS = [
   {
     name: 'is cut short',
     fault: (f) => fs.writeFileSync(f, fs.readFileSync(f).subarray(0, 4000)),
+    view: { width: 320, height: 640 }, // a small phone: the guide's address is to fit it
     // The whole message: the folder by the name the teachers' guide gives it,
     // and the guide by its address beside the page.
     says: (w, site) =>
@@ -84,6 +85,9 @@ async function assertMessage(page, message, says, reload) {
   // The message is seen: it has a size on the screen.
   const box = await page.$eval(`#${message}`, (el) => el.getBoundingClientRect().toJSON());
   assert.ok(box.width > 0 && box.height > 0);
+  // All of it within the screen's width, a long address too.
+  const [shown, whole] = await page.$eval(`#${message}`, (el) => [el.clientWidth, el.scrollWidth]);
+  assert.ok(whole <= shown, `the message is ${whole} px wide in ${shown} px`);
 }
 
 // Serves `root`, opens the page with `options` (it is not to start), and checks
@@ -146,6 +150,7 @@ for (const engine of ENGINES) {
               {
                 allowFailures: MODULES.map((m) => `/${m}`),
                 beforeLoad: w.beforeLoad,
+                ...f.view,
               },
             );
           },
