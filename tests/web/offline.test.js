@@ -31,6 +31,21 @@ async function playOne(page) {
   assert.equal((await state(page)).number, s.number + 1);
 }
 
+// Runs in the page before its scripts: notes how far the page's start-up had
+// come when the service worker was first asked for (the form shown with its
+// board painted, and how many of the board's points screen readers have).
+function noteRegistration() {
+  if (typeof ServiceWorkerContainer !== 'function') return; // a frame or worker with none
+  const register = ServiceWorkerContainer.prototype.register;
+  ServiceWorkerContainer.prototype.register = function (...args) {
+    window.__registeredWhen ??= {
+      painted: document.getElementById('form').classList.contains('painted'),
+      points: document.querySelectorAll('[role=gridcell]').length,
+    };
+    return register.apply(this, args);
+  };
+}
+
 for (const engine of ENGINES) {
   describe(engine, () => {
     let browser;
@@ -46,7 +61,13 @@ for (const engine of ENGINES) {
       test(`a visited page loads and plays when ${how}`, { timeout: 90000 }, async () => {
         const server = await serve(SITE);
         try {
-          const page = await openPage(browser, server.url, { dpr: 2 });
+          const page = await openPage(browser, server.url, {
+            dpr: 2,
+            beforeLoad: (p) => p.evaluateOnNewDocument(noteRegistration),
+          });
+          // Keeping the site takes the processor: it waits until the page's start-up is done.
+          const registered = await page.waitForFunction(() => window.__registeredWhen, { timeout: 20000 });
+          assert.deepEqual(await registered.jsonValue(), { painted: true, points: 289 });
           const kept = await page.evaluate(() =>
             Promise.race([
               navigator.serviceWorker.ready.then(() => true),

@@ -95,8 +95,9 @@
         root.classList.add('painted');
         // The board's points for screen readers, a row of them in each
         // frame from the one after the board's first, so that no frame lays
-        // out more than one; all at once should the learner reach the board before.
-        const more = () => input.makeRow() && nextFrame(more);
+        // out more than one; all at once should the learner reach the board
+        // before. Then the site is kept for use offline.
+        const more = () => (input.makeRow() ? nextFrame(more) : offline.started());
         nextFrame(more);
       });
     });

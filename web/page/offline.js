@@ -8,7 +8,7 @@
   'use strict';
 
   page.keepForOffline = function () {
-    const offline = { acted() {}, forget() {} };
+    const offline = { acted() {}, forget() {}, started() {} };
     if (!('serviceWorker' in navigator) || location.protocol === 'file:' || page.oneFile) return offline;
     const workers = navigator.serviceWorker;
     const hadController = !!workers.controller;
@@ -28,11 +28,13 @@
     workers.addEventListener('controllerchange', () => {
       if (hadController && !acted) location.reload();
     });
-    // After the page has loaded, so that keeping the site does not slow its first frame.
+    // Once the page has loaded and its start-up is done (offline.started), so
+    // that the worker's install, its digests and its store, does not take the
+    // processor from the form's first frame and the first question.
     let forgotten = false;
     let registering = null; // resolves to the registration, once asked for
     const register = () => {
-      if (forgotten) return;
+      if (forgotten || registering) return;
       registering = workers
         .register('sw.js')
         .then((registration) => {
@@ -47,8 +49,11 @@
         })
         .catch(() => null);
     };
-    if (document.readyState === 'complete') register();
-    else window.addEventListener('load', register);
+    const loaded = new Promise((resolve) =>
+      document.readyState === 'complete' ? resolve() : window.addEventListener('load', resolve),
+    );
+    // The form is shown, its first question posed and the board's points made.
+    offline.started = () => loaded.then(register);
     // Any action that reaches the quiz, however it came (a screen reader's
     // click comes with no pointer or key before it).
     offline.acted = () => {
