@@ -209,7 +209,7 @@ async function checkAnswerPictures(page, k) {
 // then the plate, each in its own colour exactly, with no blurred pixel between
 // them, and the band 4 form pixels deep.
 async function checkTitleEdge(page, k) {
-  const shot = await deviceScreenshotOf(page, '[data-name="Image2"] > img', 1);
+  const shot = await deviceScreenshotOf(page, '[data-name="Image2"] > svg', 1);
   const x = Math.floor(shot.width / 10); // left of the lettering
   let top = 0; // the banner's first row (the engine may have snapped it a pixel)
   while (top < 3 && rgb(shot, x, top).join() !== BEVEL_LIGHT.join()) top++;

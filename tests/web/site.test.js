@@ -165,15 +165,9 @@ test('the service worker keeps what the page needs, or nothing; the rest where i
     .readdirSync(SITE, { recursive: true })
     .filter((f) => fs.statSync(path.join(SITE, f)).isFile())
     .map((f) => f.split(path.sep).join('/'));
-  // What the page cannot do without: itself, the module (compressed, or plain
-  // where the browser cannot expand it), the font, the banners.
-  const needed = [
-    './',
-    'ravelto.wasm.gz|ravelto.wasm',
-    'ravelto-gothic.woff2',
-    'pictures/credit.svg',
-    'pictures/title.svg',
-  ];
+  // What the page cannot do without: itself (its banners in it), the module
+  // (compressed, or plain where the browser cannot expand it), the font.
+  const needed = ['./', 'ravelto.wasm.gz|ravelto.wasm', 'ravelto-gothic.woff2'];
   // (kept under the addresses the page asks for them by, which may carry a version)
   const unversioned = (f) => f.replace(/\?v=[0-9a-f]+$/, '');
   assert.deepEqual(

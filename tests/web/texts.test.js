@@ -80,7 +80,9 @@ for (const engine of ENGINES) {
               el.dataset.name,
               {
                 label: el.getAttribute('aria-label'),
-                alt: (el.localName === 'img' ? el : el.querySelector('img'))?.getAttribute('alt') ?? null,
+                picture: ((svg) => svg && `${svg.getAttribute('role')}: ${svg.getAttribute('aria-label')}`)(
+                  el.localName === 'svg' ? el : el.querySelector('svg'),
+                ),
                 description: el.getAttribute('aria-description'),
               },
             ]),
@@ -97,8 +99,9 @@ for (const engine of ENGINES) {
           assert.equal(names[name].label, label, name);
           assert.ok(names[name].description, `${name} has a description`);
         }
-        assert.equal(names.Image1.alt, '比例・反比例のグラフ練習 Ravelto');
-        assert.equal(names.Image2.alt, 'Ravelto');
+        // The banners are pictures named by what they show.
+        assert.equal(names.Image1.picture, 'img: 比例・反比例のグラフ練習 Ravelto');
+        assert.equal(names.Image2.picture, 'img: Ravelto');
         // A label keeps no name of its own, so that a screen reader reads what it shows.
         for (const name of ['Label1', 'Label7', 'Label9', 'Label10']) {
           assert.equal(names[name].label, null, name);

@@ -9,11 +9,18 @@
   const colour = (packed) => '#' + packed.toString(16).padStart(6, '0');
   page.colour = colour;
 
-  // The pictures inlined in the one-file page, by name; null on the site.
+  // The answer pictures inlined in the one-file page, by name; null on the site.
   const inlined = window.RAVELTO_PICTURES || null;
 
-  // The banners are drawn as vector pictures: sharp at any scale.
-  const pictureUrl = (name) => (inlined ? inlined[name] : 'pictures/' + name + '.svg');
+  // A banner: a vector picture the page carries (sharp at any scale, and no
+  // file of its own to fetch), named for screen readers as `name`.
+  function banner(picture, name) {
+    const carried = document.getElementById('banners').content.querySelector(`[data-picture="${picture}"]`);
+    const svg = document.importNode(carried, true);
+    svg.setAttribute('role', 'img');
+    svg.setAttribute('aria-label', name);
+    return svg;
+  }
 
   // The answer pictures are drawn at 1x and 2x (page.drawnScale says which stands for a ratio).
   function answerUrl(name, k) {
@@ -193,14 +200,11 @@
   function create(c, description, hooks) {
     switch (c.kind) {
       case 'picture': {
-        const img = document.createElement('img');
-        img.alt = c.accessibleName;
-        img.draggable = false;
-        img.src = pictureUrl(c.picture);
-        if (c.id !== description.heading) return img;
+        const picture = banner(c.picture, c.accessibleName);
+        if (c.id !== description.heading) return picture;
         // The title banner is the page's heading.
         const heading = document.createElement('h1');
-        heading.append(img);
+        heading.append(picture);
         return heading;
       }
       case 'label': {

@@ -5,9 +5,11 @@ site/ gets the page (its style, its scripts and the module's script inline,
 minified), the module's WebAssembly (plain, and gzip-compressed for the browsers
 that expand it themselves, so that it travels small whatever the server does),
 the font subset (only the characters the program draws or lays out, under a name of its
-own, with the font's licence), the guide for teachers, the banners (vector pictures, their paths
-written short), the answer pictures and the icons (recompressed), the web app
-manifest and the service worker with the list of files it keeps and their digests. The one-file page gets the same with
+own, with the font's licence), the guide for teachers, the answer pictures and the icons
+(recompressed), the web app
+manifest and the service worker with the list of files it keeps and their digests. The
+banners (vector pictures, their paths written short) travel in the page, compressed
+with it wherever the server compresses pages. The one-file page gets the same with
 everything inlined, for use from file:// without a server.
 
 Both pages carry a Content-Security-Policy that allows exactly what they need,
@@ -177,6 +179,21 @@ def short_path(d):
 def short_svg(text):
     """A vector picture with its paths written short."""
     return re.sub(r'(\sd=")([^"]*)(")', lambda m: m.group(1) + short_path(m.group(2)) + m.group(3), text)
+
+
+def banners(pictures):
+    """The banners as the page carries them: a <template> of inline vector
+    pictures, each marked with its name, its paths written short, on one line,
+    its ids made its own (the page holds them all in one document)."""
+    out = []
+    for picture in pictures:
+        name = pathlib.Path(picture).stem
+        svg = short_svg(pathlib.Path(picture).read_text(encoding="utf-8"))
+        svg = re.sub(r"<\?xml[^>]*>|<!--.*?-->", "", svg, flags=re.S).strip()
+        svg = svg.replace(' id="', f' id="{name}-').replace(' href="#', f' href="#{name}-')
+        svg = re.sub(r">\s+<", "><", svg).replace("<svg ", f'<svg data-picture="{name}" ', 1)
+        out.append(svg)
+    return '<template id="banners">' + "".join(out) + "</template>"
 
 
 CSS_TOKEN = re.compile(r'("(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\')|/\*.*?\*/', re.S)
@@ -361,17 +378,19 @@ def main():
     printed = subprocess.run(list(a.print_page), check=True, capture_output=True, text=True).stdout
     text, form_json = printed.split("\n")[:2]
     form = json.loads(form_json)
-    banners = [c["picture"] for c in form["controls"] if c["kind"] == "picture"]
+    banners_named = [c["picture"] for c in form["controls"] if c["kind"] == "picture"]
     answers = [c["picture"] for c in form["controls"] if c["kind"] == "pictureButton"]
     chars = "".join(sorted(set(text)))
     subset_font(a.font, chars, site / FONT_FILE)
     (site / LICENCE_FILE).write_text(licence_text(a.licence), encoding="utf-8")
 
+    vectors = [p for p in a.pictures if p.endswith(".svg")]
+    if sorted(pathlib.Path(p).stem for p in vectors) != sorted(banners_named):
+        sys.exit(f"the banners {banners_named} want pictures of their own: {vectors}")
     for picture in a.pictures:
+        if picture in vectors:
+            continue  # carried in the page
         target = site / "pictures" / pathlib.Path(picture).name
-        if target.suffix == ".svg":
-            target.write_text(short_svg(pathlib.Path(picture).read_text(encoding="utf-8")), encoding="utf-8")
-            continue
         cached = work / (hashlib.sha256(pathlib.Path(picture).read_bytes()).hexdigest() + ".png")
         if not cached.exists():
             subprocess.run([a.zopflipng, "-y", "-q", "--iterations=10", picture, str(cached)],
@@ -408,10 +427,9 @@ def main():
                  .replace("<!--style-->", "<style>\n" + site_style + "</style>")
                  .replace("<!--early-->",
                           f'<link rel="preload" href="{font_address}" as="font" type="font/woff2" crossorigin>\n'
-                          + "".join(f'<link rel="preload" href="pictures/{name}.svg" as="image">\n' for name in banners)
                           + script(site_early))
                  .replace("<!--scripts-->", "\n".join([
-                     description(form), script(glue), script(app)])))
+                     description(form), banners(vectors), script(glue), script(app)])))
     site_html, site_policy = with_policy(site_html, single=False)
     (site / "index.html").write_text(site_html, encoding="utf-8")
     (site / TEACHERS_FILE).write_text(teachers(page, site_policy), encoding="utf-8")
@@ -448,9 +466,9 @@ def main():
 
     # The one-file page: the module with its WebAssembly inside, the font and the pictures as data.
     single_style = style.replace(f'url("{FONT_FILE}")', 'url("' + data_url(site / FONT_FILE, "font/woff2") + '")')
-    mime = {".png": "image/png", ".svg": "image/svg+xml"}
+    mime = {".png": "image/png"}
     pictures = {pathlib.Path(pic).stem: data_url(site / "pictures" / pathlib.Path(pic).name, mime[pathlib.Path(pic).suffix])
-                for pic in a.pictures if not pathlib.Path(pic).stem.startswith("icon-")}
+                for pic in a.pictures if pic not in vectors and not pathlib.Path(pic).stem.startswith("icon-")}
     single_module = pathlib.Path(a.single_module).read_text(encoding="utf-8")
 
     single_html = (html
@@ -458,7 +476,7 @@ def main():
                    .replace("<!--style-->", "<style>\n" + single_style + "</style>")
                    .replace("<!--early-->", script(single_early))
                    .replace("<!--scripts-->", "\n".join([
-                       description(form),
+                       description(form), banners(vectors),
                        script("window.RAVELTO_PICTURES = " + json.dumps(pictures) + ";"),
                        script(single_module), script(app)])))
     single_html, _ = with_policy(single_html, single=True)
