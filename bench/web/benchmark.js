@@ -129,17 +129,18 @@ function installFirstFramePoll(readControls, texts) {
     if (state.formShown === null) state.formShown = performance.now();
     const controls = readControls();
     for (const [name, text] of Object.entries(texts)) if (controls[name]?.text !== text) return false;
-    // Each banner a loaded image with a size; each answer button's picture too,
-    // or the page's own drawing of it, which stands in its place once drawn (the
-    // page then asks for no image there at all).
+    // Each banner a vector picture with a size; each answer button's picture a
+    // loaded image, or the page's own drawing of it, which stands in its place
+    // once drawn (the page then asks for no image there at all).
     const loaded = (img) => !img.hidden && img.complete && img.naturalWidth > 0 && img.offsetWidth > 0;
-    const banners = [...form.querySelectorAll('img')].filter((img) => !img.closest('button'));
+    const banners = [...form.querySelectorAll('svg')].filter((svg) => !svg.closest('button'));
+    const drawn = (svg) => svg.getBoundingClientRect().width > 0;
     const answers = [...form.querySelectorAll('button')].filter((b) => b.querySelector('img, canvas'));
     const shown = (button) =>
       [...button.querySelectorAll('img')].some(loaded) ||
       [...button.querySelectorAll('canvas')].some((c) => !c.hidden && c.width > 0);
     const pictures =
-      banners.length === 2 && answers.length === 4 && banners.every(loaded) && answers.every(shown);
+      banners.length === 2 && answers.length === 4 && banners.every(drawn) && answers.every(shown);
     const font = fontLoaded();
     if (pictures && state.picturesShown === null) state.picturesShown = performance.now();
     if (font && state.fontShown === null) state.fontShown = performance.now();
@@ -170,7 +171,7 @@ function milestones() {
   const ends = (re) => entries.filter((e) => re.test(e.name)).map((e) => e.responseEnd);
   const starts = (re) => entries.filter((e) => re.test(e.name)).map((e) => e.startTime);
   const last = (v) => (v.length ? Math.max(...v) : null);
-  const pictures = /\/pictures\/(?!icon)[^/]*\.(png|svg)$/;
+  const pictures = /\/pictures\/answer-[^/]*\.png$/;
   return {
     ...window.__firstFrame,
     fcp: (performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime ?? null,
@@ -534,16 +535,21 @@ async function main() {
   // One root holds the built site and the still form side by side.
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-root-'));
   fs.symlinkSync(SITE, path.join(root, 'site'));
-  // The still form carries the page's own style inline, as the page does.
+  // The still form carries the page's own style and banners inline, as the page does.
   fs.mkdirSync(path.join(root, 'control'));
   const style = fs
     .readFileSync(path.join(REPO, 'web/page/style.css'), 'utf8')
     .replace('url("ravelto-gothic.woff2")', 'url("../site/ravelto-gothic.woff2")');
+  const banners = fs
+    .readFileSync(path.join(SITE, 'index.html'), 'utf8')
+    .match(/<template id="banners">.*?<\/template>/s);
+  if (!banners) throw new Error('the built page carries no banners');
   fs.writeFileSync(
     path.join(root, 'control/index.html'),
     fs
       .readFileSync(path.join(CONTROL, 'index.html'), 'utf8')
-      .replace('<!--style-->', `<style>\n${style}</style>`),
+      .replace('<!--style-->', `<style>\n${style}</style>`)
+      .replace('<!--banners-->', () => banners[0]),
   );
 
   const command = [
@@ -680,8 +686,8 @@ async function main() {
     ['font arrived', 'font'],
     ['module arrived', 'wasm'],
     ['form built and shown', 'formShown'],
-    ['pictures asked for', 'picturesAsked'],
-    ['pictures arrived', 'pictures'],
+    ['answer pictures asked for', 'picturesAsked'],
+    ['answer pictures arrived', 'pictures'],
     ['first frame: the font loaded', 'fontShown'],
     ['first frame: the pictures loaded', 'picturesShown'],
     ['first frame with all', 'firstFrame'],
