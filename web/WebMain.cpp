@@ -52,10 +52,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void ravelto_start(double ratio)
 {
     if (app) return;
-    ++changes;
     app = new App;
     app->form.SetBoardRatio(ratio);
-    app->quiz.Form1_Load();
+    Marking().Form1_Load();
 }
 
 // The board's device pixels per logical pixel changed: paint it anew.

@@ -387,6 +387,7 @@ def main():
     vectors = [p for p in a.pictures if p.endswith(".svg")]
     if sorted(pathlib.Path(p).stem for p in vectors) != sorted(banners_named):
         sys.exit(f"the banners {banners_named} want pictures of their own: {vectors}")
+    carried = banners(vectors)
     for picture in a.pictures:
         if picture in vectors:
             continue  # carried in the page
@@ -429,7 +430,7 @@ def main():
                           f'<link rel="preload" href="{font_address}" as="font" type="font/woff2" crossorigin>\n'
                           + script(site_early))
                  .replace("<!--scripts-->", "\n".join([
-                     description(form), banners(vectors), script(glue), script(app)])))
+                     description(form), carried, script(glue), script(app)])))
     site_html, site_policy = with_policy(site_html, single=False)
     (site / "index.html").write_text(site_html, encoding="utf-8")
     (site / TEACHERS_FILE).write_text(teachers(page, site_policy), encoding="utf-8")
@@ -464,10 +465,10 @@ def main():
           .replace("__DIGESTS__", json.dumps(digests)).replace("__PAGE__", short_digest("index.html")))
     (site / "sw.js").write_text(minified(a.minifier[0], a.minifier[1], [sw])[0] + "\n", encoding="utf-8")
 
-    # The one-file page: the module with its WebAssembly inside, the font and the pictures as data.
+    # The one-file page: the module with its WebAssembly inside, the font and the drawn pictures as data,
+    # the banners as the site's page carries them.
     single_style = style.replace(f'url("{FONT_FILE}")', 'url("' + data_url(site / FONT_FILE, "font/woff2") + '")')
-    mime = {".png": "image/png"}
-    pictures = {pathlib.Path(pic).stem: data_url(site / "pictures" / pathlib.Path(pic).name, mime[pathlib.Path(pic).suffix])
+    pictures = {pathlib.Path(pic).stem: data_url(site / "pictures" / pathlib.Path(pic).name, "image/png")
                 for pic in a.pictures if pic not in vectors and not pathlib.Path(pic).stem.startswith("icon-")}
     single_module = pathlib.Path(a.single_module).read_text(encoding="utf-8")
 
@@ -476,7 +477,7 @@ def main():
                    .replace("<!--style-->", "<style>\n" + single_style + "</style>")
                    .replace("<!--early-->", script(single_early))
                    .replace("<!--scripts-->", "\n".join([
-                       description(form), banners(vectors),
+                       description(form), carried,
                        script("window.RAVELTO_PICTURES = " + json.dumps(pictures) + ";"),
                        script(single_module), script(app)])))
     single_html, _ = with_policy(single_html, single=True)
