@@ -10,11 +10,11 @@ import { freePort, startAnswering } from './processes.js';
 
 export const NGINX = '/usr/sbin/nginx';
 
-// The lines the README gives for nginx: the block in its ```nginx fence.
-export function readmeLines() {
-  const readme = fs.readFileSync(path.join(REPO, 'README.md'), 'utf8');
-  const fence = readme.match(/```nginx\n([\s\S]*?)```/);
-  if (!fence) throw new Error('README.md has no ```nginx block');
+// The lines the deployment guide gives for nginx: the block in its ```nginx fence.
+export function guideLines() {
+  const guide = fs.readFileSync(path.join(REPO, 'docs', 'deployment.md'), 'utf8');
+  const fence = guide.match(/```nginx\n([\s\S]*?)```/);
+  if (!fence) throw new Error('docs/deployment.md has no ```nginx block');
   return fence[1];
 }
 
@@ -22,7 +22,7 @@ export function readmeLines() {
 // loopback port; resolves to { url, stop(), log() } once it answers.
 export async function startNginx(root, server = '') {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-nginx-'));
-  // The README's lines name the types file as a configuration beside it would.
+  // The guide's lines name the types file as a configuration beside it would.
   fs.copyFileSync('/etc/nginx/mime.types', path.join(dir, 'mime.types'));
   const port = await freePort();
   const temp = ['client_body', 'proxy', 'fastcgi', 'uwsgi', 'scgi']

@@ -1,4 +1,4 @@
-// The site on a school's server: Debian's nginx with the README's lines, with a
+// The site on a school's server: Debian's nginx with the deployment guide's lines, with a
 // strict security header of the server's own, with the types an IIS without
 // web.config does not know, and with WebAssembly stopped. Where the page can
 // run it plays with no console message and, once visited, without the server;
@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { NGINX, readmeLines, startNginx } from './nginx.js';
+import { NGINX, guideLines, startNginx } from './nginx.js';
 import {
   ENGINES,
   SITE,
@@ -29,7 +29,7 @@ const skip = fs.existsSync(NGINX)
   ? false
   : `${NGINX} is missing (Debian package nginx; tools/install-deps --web-tests)`;
 
-// Where the site is copied on the server, as in the README.
+// Where the site is copied on the server, as in the deployment guide.
 const FOLDER = '/math/ravelto/';
 
 // A strict policy as many school servers send it with every page.
@@ -65,12 +65,12 @@ const TEXTS = {
 // The servers: the lines of the server { } block and what the learner sees there.
 const SERVERS = [
   {
-    name: "the README's lines, under the server's own strict header",
-    lines: () => `${header(STRICT)}\n${readmeLines()}`,
+    name: "the deployment guide's lines, under the server's own strict header",
+    lines: () => `${header(STRICT)}\n${guideLines()}`,
     sees: 'plays, offline too',
   },
   {
-    name: "the server's strict header with the page's hashes added, as the README says",
+    name: "the server's strict header with the page's hashes added, as the deployment guide says",
     lines: () => {
       const own = sitePolicy();
       return header(
@@ -161,7 +161,7 @@ const shown = (page) =>
 let root;
 before(() => {
   if (skip) return;
-  // The server's root, with the site at the README's folder; readable by nginx's workers.
+  // The server's root, with the site at the deployment guide's folder; readable by nginx's workers.
   root = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-www-'));
   fs.chmodSync(root, 0o755);
   fs.mkdirSync(path.join(root, path.dirname(FOLDER.slice(1, -1))), { recursive: true });

@@ -1,5 +1,5 @@
 // Renders the window offscreen at two moments of a question and saves the
-// pictures shown in the README: docs/screenshot-choice.png and docs/screenshot-done.png.
+// desktop pictures shown in the README: docs/screenshot-choice.png and docs/screenshot-done.png.
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
