@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include "board/BoardRaster.h"
 #include "board/RetainedBoard.h"
 #include "PackedColour.h"
@@ -11,8 +9,6 @@
 // handed to the page's script, which changes the DOM and paints the canvas.
 class WebForm final : public FormControls, private BoardRaster {
 public:
-    WebForm();
-
     void SetCaption(Control control, std::string_view text) override;
     void SetVisible(Control control, bool visible) override;
     void SetAccessibleName(Control control, std::string_view text) override;
@@ -20,7 +16,6 @@ public:
     void Announce(std::string_view text) override;
     void SetTabStop(Control control, bool stop) override;
     void SetFocus(Control control) override;
-    bool IsVisible(Control control) const override;
     BoardCanvas& Board() override { return board_; }
 
     // The board's device pixels per logical pixel: the page's scale times the screen's.
@@ -33,6 +28,5 @@ private:
     void StrokeLine(double x1, double y1, double x2, double y2, double width, Rgb color) override;
     void Ellipse(double cx, double cy, double rx, double ry, double penWidth, Rgb pen, Rgb fill) override;
 
-    std::array<bool, kControlCount> visible_{};
     RetainedBoard board_{*this};
 };
