@@ -72,40 +72,39 @@ export function parseState(json) {
   return { kind, coefficient, denominator, number, marks };
 }
 
-// Is the board point (X, Y) on the question's graph? (The learner's point is (X, -Y).)
-export function onGraph(s, X, Y) {
+// The learner's y at χ = x on the question's graph (y upward), as a fraction
+// [numerator, denominator]; null where the graph has no value (the hyperbola at 0).
+function graphFraction(s, x) {
   const c = s.coefficient;
   const d = s.denominator;
   switch (s.kind) {
     case 1:
-      return X * c === -Y;
+      return [c * x, 1];
     case 2:
-      return X === -Y * d;
+      return [x, d];
     case 3:
-      return X * c === -Y * d;
+      return [c * x, d];
     case 4:
-      return X !== 0 && X * -Y === c;
-    default:
-      return false;
-  }
-}
-
-// The learner's y at x on the question's graph (y upward).
-export function graphY(s, x) {
-  const c = s.coefficient;
-  const d = s.denominator;
-  switch (s.kind) {
-    case 1:
-      return c * x;
-    case 2:
-      return x / d;
-    case 3:
-      return (c * x) / d;
-    case 4:
-      return c / x;
+      return x === 0 ? null : [c, x];
     default:
       throw new Error(`no question of kind ${s.kind}`);
   }
+}
+
+// The learner's y at x on the question's graph.
+export function graphY(s, x) {
+  const [numerator, denominator] = graphFraction(s, x);
+  return numerator / denominator;
+}
+
+// Is the board point (X, Y) on the question's graph? The graph's y at χ = X is
+// worked out as a fraction of whole numbers: the point is on it when that
+// fraction is a whole number and that number is the learner's y, -Y.
+export function onGraph(s, X, Y) {
+  const y = graphFraction(s, X);
+  if (!y) return false;
+  const [numerator, denominator] = y;
+  return numerator % denominator === 0 && numerator / denominator === -Y;
 }
 
 // Every lattice point, X first, then Y.
