@@ -157,7 +157,13 @@ export class WebKitPage {
     await this.session.execute(`
       window.framesDrawn = false;
       requestAnimationFrame(() => requestAnimationFrame(() => { window.framesDrawn = true; }));`);
-    await this.session.waitFor('return window.framesDrawn;', { what: 'two frames' });
+    await this.session.waitFor('return window.framesDrawn;', { what: 'two frames' }).catch(async (error) => {
+      // Whether the page was hidden, or has loaded anew since (its collector gone).
+      const [visibility, same] = await this.session.execute(
+        "return [document.visibilityState, 'framesDrawn' in window && !!window.collected];",
+      );
+      throw new Error(`${error.message}: the page is ${visibility}${same ? '' : ' and has loaded anew'}`);
+    });
   }
 
   async state() {
