@@ -1,7 +1,6 @@
-// The page played with the keyboard alone: Tab to the right shape, Space, the
-// arrows to each point of the graph, Space or Enter to mark, Enter on 「出題」.
-// The focus stays inside the form, the live region says each move once, the
-// cursor's ring shows only while the keyboard is in use; and an automated
+// The page played with the keyboard, beyond the whole questions the scenario
+// table plays with it: at the board's edge and Home, a covered or done board,
+// the cursor's ring shown only while the keyboard is in use; and an automated
 // accessibility audit (axe-core, WCAG 2.0 to 2.2 A and AA, best practice) finds
 // nothing in any stage at a tablet's and a phone's size.
 import assert from 'node:assert/strict';
@@ -11,6 +10,7 @@ import { test } from 'node:test';
 import {
   HEARD,
   LISTEN,
+  RING_BOX,
   arrows,
   assertClean,
   canvasPixels,
@@ -23,11 +23,9 @@ import {
   graphPoints,
   key,
   latticePixel,
-  moved,
   neededMarks,
   playQuestion,
   pointName,
-  pressResult,
   rightAnswer,
   screenshot,
   state,
@@ -48,75 +46,7 @@ async function heard(page) {
 
 // The ring's box in CSS pixels of the page, or null while it is hidden.
 async function ringBox(page) {
-  return page.evaluate(() => {
-    const ring = document.querySelector('#form > .ring');
-    if (!ring || ring.hidden || ring.children.length !== 4) return null;
-    const boxes = [...ring.children].map((bar) => bar.getBoundingClientRect());
-    const left = Math.min(...boxes.map((b) => b.left));
-    const top = Math.min(...boxes.map((b) => b.top));
-    return {
-      left,
-      top,
-      right: Math.max(...boxes.map((b) => b.right)),
-      bottom: Math.max(...boxes.map((b) => b.bottom)),
-    };
-  });
-}
-
-// Plays the current question with the keyboard alone, checking the focus, what
-// is heard and the ring at each step. Returns the state it played.
-async function playByKeyboard(page, { startAtBody = false } = {}) {
-  const s = await state(page);
-  const right = rightAnswer(s);
-  if (startAtBody) await page.evaluate(() => document.activeElement?.blur());
-  for (let i = 0; (await focused(page)) !== right; i++) {
-    assert.ok(i < 8, `Tab never reached ${right}`);
-    await key(page, 'Tab');
-    assert.match(
-      await focused(page),
-      /^Command1[1-4]$/,
-      'Tab runs over the answer buttons, not the covered board',
-    );
-  }
-  await key(page, 'Space');
-  assert.equal(await focused(page), 'Picture1', 'the right pick hands the focus to the board');
-  await heard(page);
-
-  const g = await geometry(page);
-  const points = graphPoints(s).slice(0, neededMarks(s));
-  let at = [0, 0];
-  const marks = [];
-  for (const [i, point] of points.entries()) {
-    for (const name of arrows(at, point)) {
-      await key(page, name);
-      at = moved(at, name);
-      // The focus moves to the cursor's point, which says itself: nothing else is said.
-      assert.deepEqual(await heard(page), [], `after ${name}`);
-      assert.equal(await focused(page), 'Picture1');
-      assert.equal((await focusedSpeech(page))[0], pointName({ ...s, marks }, at), `after ${name}`);
-    }
-    // The ring is round the cursor's lattice point (on the board's edge, moved inside it).
-    const ring = await ringBox(page);
-    const centre = latticePixel(g, ...at);
-    assert.ok(ring, 'the ring shows while the keyboard is in use');
-    assert.ok(
-      ring.left <= centre.x && centre.x <= ring.right && ring.top <= centre.y && centre.y <= ring.bottom,
-      `the ring ${JSON.stringify(ring)} is round ${JSON.stringify(centre)}`,
-    );
-    await key(page, i % 2 ? 'Enter' : 'Space');
-    marks.push(point);
-    const done = i + 1 === points.length;
-    // The new state once; when done, the focus on 「出題」 says the completion instead.
-    assert.deepEqual(await heard(page), done ? [] : [pressResult({ ...s, marks }, at)]);
-    // The focused point's own name now has its mark, for a screen reader that reads it again.
-    if (!done) assert.equal((await focusedSpeech(page))[0], pointName({ ...s, marks }, at), 'once marked');
-    if (done)
-      assert.deepEqual(await focusedSpeech(page), ['出題', '答えのグラフが描かれた。OK!　次の問題だ！']);
-  }
-  assert.equal((await state(page)).marks.length, neededMarks(s));
-  assert.equal(await focused(page), 'Command1', 'done: the focus moves on to 出題');
-  assert.equal(await ringBox(page), null);
-  return s;
+  return page.evaluate(new Function(RING_BOX));
 }
 
 async function audit(page, where) {
@@ -137,23 +67,6 @@ async function audit(page, where) {
 }
 
 forEachEngine({ title: (engine) => `${engine}: the keyboard alone` }, (web) => {
-  test(
-    'two whole questions by keyboard, the focus inside the form at every step',
-    { timeout: 120000 },
-    async () => {
-      const page = await web.open({ width: 1024, height: 768 });
-      await listen(page);
-      const first = await playByKeyboard(page, { startAtBody: true });
-      await key(page, 'Enter');
-      const next = await state(page);
-      assert.equal(next.number, first.number + 1);
-      assert.equal(await focused(page), 'Command11', 'the next question starts at the first answer');
-      await playByKeyboard(page);
-      assertClean(page);
-      await closePage(page);
-    },
-  );
-
   test(
     'at the edge an arrow says the point again, Home returns, and a covered or done board takes no key',
     { timeout: 60000 },

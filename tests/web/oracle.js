@@ -295,6 +295,19 @@ export const FOCUSED = `
   const control = el && el.closest('#form > [data-name]');
   return control ? control.dataset.name : (el ? el.localName : null);`;
 
+// A function body for the page: the keyboard cursor's ring's box in CSS pixels
+// of the page ({ left, top, right, bottom }), or null while it is hidden.
+export const RING_BOX = `
+  const ring = document.querySelector('#form > .ring');
+  if (!ring || ring.hidden || ring.children.length !== 4) return null;
+  const boxes = [...ring.children].map((bar) => bar.getBoundingClientRect());
+  return {
+    left: Math.min(...boxes.map((b) => b.left)),
+    top: Math.min(...boxes.map((b) => b.top)),
+    right: Math.max(...boxes.map((b) => b.right)),
+    bottom: Math.max(...boxes.map((b) => b.bottom)),
+  };`;
+
 // A function body for the page: the page's geometry, the form's and the board's
 // top left in CSS pixels, the form's scale and the device pixel ratio.
 export const GEOMETRY = `

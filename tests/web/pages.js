@@ -1,7 +1,7 @@
 // The page as a test plays it, one interface over either driver: open it at a
 // scale and device pixel ratio, read the quiz's state, the controls, the board's
 // picture and screenshots, press controls and lattice points with the mouse's
-// buttons, and list what went wrong on it. Puppeteer serves Chromium and
+// buttons and keys on the focus, run a script in it, and list what went wrong on it. Puppeteer serves Chromium and
 // Firefox, WebKit's WebDriver serves WebKit; the tests say the same to both.
 import assert from 'node:assert/strict';
 import {
@@ -17,6 +17,7 @@ import {
   decodePng,
   fromBase64Pixels,
   geometry,
+  key,
   latticePixel,
   parseState,
   screenshotOf,
@@ -26,11 +27,15 @@ import {
 // Opens the site afresh for `web` (as forEachEngine gives it) with the form at
 // `scale` CSS pixels per form pixel and `dpr` device pixels per CSS pixel.
 // WebKit's driver has its window at 1 device pixel per CSS pixel only.
-export async function openPlayed(web, { dpr = 1, scale = 1 } = {}) {
-  if (web.engine !== 'webkit') return new PuppeteerPage(await web.open({ dpr, scale }));
+// With `width` and `height`, the viewport is that many CSS pixels instead.
+export async function openPlayed(web, { dpr = 1, scale = 1, width, height } = {}) {
+  if (web.engine !== 'webkit') {
+    const size = width ? { width, height } : {};
+    return new PuppeteerPage(await web.open({ dpr, scale, ...size }));
+  }
   assert.equal(dpr, 1, "WebKit's driver gives no other pixel ratio than 1");
   const page = new WebKitPage(web.browser, web.url);
-  await page.open(scale);
+  await page.open(width ? { width, height } : { scale });
   return page;
 }
 
@@ -77,6 +82,16 @@ class PuppeteerPage {
     return screenshotOf(this.page, selector);
   }
 
+  // Runs the function body `body` in the page with `args` as its arguments.
+  run(body, ...args) {
+    return this.page.evaluate(new Function(body), ...args);
+  }
+
+  // Presses the key `name` ('Tab', 'Space', 'Enter', 'Home', 'ArrowUp' ...) on whatever has the focus.
+  key(name) {
+    return key(this.page, name);
+  }
+
   async problems() {
     return this.page.problems;
   }
@@ -101,9 +116,11 @@ export class WebKitPage {
   }
 
   // Navigates afresh; with `scale`, first sizes the window so that the form
-  // shows at that scale (the window is never narrower than 447 CSS pixels).
-  async open(scale) {
-    if (scale !== undefined) await this.setViewport(Math.max(447, FORM_WIDTH * scale), FORM_HEIGHT * scale);
+  // shows at that scale (the window is never narrower than 447 CSS pixels),
+  // with `width` and `height` so that its viewport is that large.
+  async open({ scale, width, height } = {}) {
+    if (width) await this.setViewport(width, height);
+    else if (scale) await this.setViewport(Math.max(447, FORM_WIDTH * scale), FORM_HEIGHT * scale);
     await this.session.navigate(this.url);
     await this.session.waitFor(
       `
@@ -221,6 +238,14 @@ export class WebKitPage {
   async screenshot(selector) {
     await this.settled();
     return decodePng(await this.session.screenshot(selector));
+  }
+
+  run(body, ...args) {
+    return this.session.execute(body, ...args);
+  }
+
+  key(name) {
+    return this.session.keys(name);
   }
 
   problems() {

@@ -1,13 +1,20 @@
 // One table of scenarios, each played in Chromium, Firefox and WebKit through
 // the one page interface and judged by the oracle: questions of every kind
 // with the mouse, from the shape to the next question, at the form's own size,
-// on a double-density screen and in a larger window.
+// on a double-density screen and in a larger window; and two questions with
+// the keyboard alone, the focus, what is heard and the ring checked at every step.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
   ANSWERS,
+  FOCUSED,
+  FOCUSED_SPEECH,
+  HEARD,
+  LISTEN,
   RED,
+  RING_BOX,
   TEXT,
+  arrows,
   assertShapeChoice,
   boardDevicePixel,
   countColour,
@@ -17,12 +24,16 @@ import {
   graphPoints,
   graphY,
   hint,
+  latticePixel,
   latticePoints,
   markInstruction,
+  moved,
   neededMarks,
   onGraph,
   otherFamily,
+  pointName,
   pointsToMark,
+  pressResult,
   rgb,
   rightAnswer,
   wrongDirection,
@@ -242,27 +253,105 @@ async function everyKind(page) {
   }
 }
 
+// Plays the question on show with the keyboard alone, checking the focus, what
+// is heard and the ring at each step. Returns its state.
+async function playByKeyboard(page, { startAtBody = false } = {}) {
+  const s = await page.state();
+  const focused = () => page.run(FOCUSED);
+  const right = rightAnswer(s);
+  if (startAtBody) await page.run('document.activeElement?.blur();');
+  for (let i = 0; (await focused()) !== right; i++) {
+    assert.ok(i < 8, `Tab never reached ${right}`);
+    await page.key('Tab');
+    assert.match(
+      await focused(),
+      /^Command1[1-4]$/,
+      'Tab runs over the answer buttons, not the covered board',
+    );
+  }
+  await page.key('Space');
+  assert.equal(await focused(), 'Picture1', 'the right pick hands the focus to the board');
+  await page.run(HEARD);
+
+  const g = await page.geometry();
+  const points = graphPoints(s).slice(0, neededMarks(s));
+  let at = [0, 0];
+  const marks = [];
+  for (const [i, point] of points.entries()) {
+    for (const name of arrows(at, point)) {
+      await page.key(name);
+      at = moved(at, name);
+      // The focus moves to the cursor's point, which says itself: nothing else is said.
+      assert.deepEqual(await page.run(HEARD), [], `after ${name}: said by the focus alone`);
+      assert.equal(await focused(), 'Picture1');
+      assert.equal((await page.run(FOCUSED_SPEECH))[0], pointName({ ...s, marks }, at), `after ${name}`);
+    }
+    // The ring is round the cursor's lattice point (on the board's edge, moved inside it).
+    const ring = await page.run(RING_BOX);
+    const centre = latticePixel(g, ...at);
+    assert.ok(ring, 'the ring shows while the keyboard is in use');
+    assert.ok(
+      ring.left <= centre.x && centre.x <= ring.right && ring.top <= centre.y && centre.y <= ring.bottom,
+      `the ring ${JSON.stringify(ring)} is round ${JSON.stringify(centre)}`,
+    );
+    await page.key(i % 2 ? 'Enter' : 'Space');
+    marks.push(point);
+    assert.equal((await page.state()).marks.length, marks.length, `after the press at ${point}`);
+    const done = i + 1 === points.length;
+    // The new state once; when done, the focus on 「出題」 says the completion instead.
+    assert.deepEqual(
+      await page.run(HEARD),
+      done ? [] : [pressResult({ ...s, marks }, at)],
+      `after the press at ${point}`,
+    );
+    // The focused point's own name now has its mark, for a screen reader that reads it again.
+    if (!done)
+      assert.equal((await page.run(FOCUSED_SPEECH))[0], pointName({ ...s, marks }, at), 'once marked');
+    if (done)
+      assert.deepEqual(await page.run(FOCUSED_SPEECH), ['出題', '答えのグラフが描かれた。OK!　次の問題だ！']);
+  }
+  assert.equal((await page.state()).marks.length, neededMarks(s));
+  assert.equal(await focused(), 'Command1', 'done: the focus moves on to 出題');
+  assert.equal(await page.run(RING_BOX), null);
+  return s;
+}
+
+// Two questions with the keyboard alone, from a page with nothing focused.
+async function twoByKeyboard(page) {
+  await page.run(LISTEN);
+  const first = await playByKeyboard(page, { startAtBody: true });
+  await page.key('Enter');
+  assert.equal((await page.state()).number, first.number + 1);
+  assert.equal(await page.run(FOCUSED), 'Command11', 'the next question starts at the first answer');
+  await playByKeyboard(page);
+}
+
 const EVERY_KIND = 'one question of each kind from shape to the next, mouse';
 const SCENARIOS = [
   { name: EVERY_KIND, view: { dpr: 1, scale: 1 }, play: everyKind },
   { name: EVERY_KIND, view: { dpr: 2, scale: 1 }, play: everyKind },
   { name: EVERY_KIND, view: { dpr: 1, scale: 1.5 }, play: everyKind },
+  {
+    name: 'two whole questions by keyboard, the focus inside the form at every step',
+    view: { dpr: 1, width: 1024, height: 768 },
+    play: twoByKeyboard,
+  },
 ];
+
+// Where a scenario's page is seen: its pixel ratio and the form's scale, or the viewport's size.
+const seenAt = ({ dpr, scale, width, height }) =>
+  width ? `in a ${width} × ${height} viewport` : `at devicePixelRatio ${dpr}, form scale ${scale}`;
 
 forEachEngine({ engines: ENGINES }, (web) => {
   for (const { name, view, play } of SCENARIOS) {
     const skip =
       web.engine === 'webkit' && view.dpr !== 1 && "WebKit's driver gives no other pixel ratio than 1";
-    test(
-      `${name} at devicePixelRatio ${view.dpr}, form scale ${view.scale}`,
-      { skip, timeout: 240000 },
-      async () => {
-        const page = await openPlayed(web, view);
-        assert.equal((await page.geometry()).scale, view.scale);
-        await play(page);
-        assert.deepEqual(await page.problems(), [], 'console errors, page errors or failed requests');
-        await page.close();
-      },
-    );
+    test(`${name} ${seenAt(view)}`, { skip, timeout: 240000 }, async () => {
+      const page = await openPlayed(web, view);
+      if (view.scale) assert.equal((await page.geometry()).scale, view.scale);
+      await play(page);
+      assert.deepEqual(await page.problems(), [], 'console errors, page errors or failed requests');
+      await page.close();
+    });
   }
 });

@@ -1,8 +1,8 @@
 // The web page in WebKit (WebKitGTK's MiniBrowser through its WebDriver on a
-// private Xvfb display): its texts, its grid at the window's scales, a question
-// played with the keyboard alone, and its collector of errors; judged by the
-// same oracle as the other browsers' tests. Whole questions with the mouse are
-// played in WebKit too by the scenario table.
+// private Xvfb display): its texts, its grid at the window's scales and its
+// collector of errors; judged by the same oracle as the other browsers' tests.
+// Whole questions with the mouse and with the keyboard are played in WebKit
+// too by the scenario table.
 //   node --test tests/web/webkit.test.js    (after tools/build-web)
 // Skipped when WebKitWebDriver is not installed (Debian: webkit2gtk-driver).
 import { it, before } from 'node:test';
@@ -12,23 +12,13 @@ import { WebKitPage } from './pages.js';
 import {
   BLACK,
   BOARD_SIDE,
-  FOCUSED,
-  FOCUSED_SPEECH,
   FORM_HEIGHT,
   FORM_WIDTH,
-  HEARD,
   LATTICE_MAX,
   LATTICE_MIN,
   LIGHT_YELLOW,
-  LISTEN,
   TEXT,
-  arrows,
-  pointName,
-  pressResult,
-  graphPoints,
   gridLine,
-  moved,
-  neededMarks,
   pointsToMark,
   rightAnswer,
   shownTexts,
@@ -144,56 +134,6 @@ forEachEngine({ engines: ENGINES.filter((engine) => engine === 'webkit') }, (web
       });
     }
     await session.setWindowRect(rect);
-    assert.deepEqual(await page.problems(), [], 'errors reported in the page');
-  });
-
-  // With the keyboard alone: Tab to the right shape, Space, the arrows and Space
-  // or Enter on the board, Enter on 「出題」; the focus inside the form at every
-  // step, each move said by the focused point and each press once in the live region.
-  it('plays a whole question by keyboard alone and goes on to the next', async () => {
-    await page.open();
-    await session.execute(LISTEN);
-    const focused = () => session.execute(FOCUSED);
-    const s = await page.state();
-    const right = rightAnswer(s);
-    for (let i = 0; (await focused()) !== right; i++) {
-      assert.ok(i < 8, `Tab never reached ${right}`);
-      await session.keys('Tab');
-      assert.match(await focused(), /^Command1[1-4]$/, 'Tab runs over the answer buttons only');
-    }
-    await session.keys('Space');
-    assert.equal(await focused(), 'Picture1', 'the right pick hands the focus to the board');
-    await session.execute(HEARD);
-
-    let at = [0, 0];
-    const marks = [];
-    for (const [i, point] of graphPoints(s).slice(0, neededMarks(s)).entries()) {
-      for (const name of arrows(at, point)) {
-        await session.keys(name);
-        at = moved(at, name);
-        assert.deepEqual(await session.execute(HEARD), [], `after ${name}: said by the focus alone`);
-        assert.equal(
-          (await session.execute(FOCUSED_SPEECH))[0],
-          pointName({ ...s, marks }, at),
-          `after ${name}`,
-        );
-      }
-      assert.equal(
-        await session.execute("return !document.querySelector('#form > .ring').hidden;"),
-        true,
-        'the ring shows while the keyboard is in use',
-      );
-      await session.keys(i % 2 ? 'Enter' : 'Space');
-      const said = pressResult({ ...s, marks: [...marks, point] }, point);
-      marks.push(point);
-      assert.equal((await page.state()).marks.length, marks.length);
-      const done = marks.length === neededMarks(s);
-      assert.deepEqual(await session.execute(HEARD), done ? [] : [said], `after the press at ${point}`);
-    }
-    assert.equal(await focused(), 'Command1', 'done: the focus moves on to 出題');
-    await session.keys('Enter');
-    assert.equal((await page.state()).number, s.number + 1);
-    assert.equal(await focused(), 'Command11', 'the next question starts at the first answer');
     assert.deepEqual(await page.problems(), [], 'errors reported in the page');
   });
 
