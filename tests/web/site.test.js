@@ -154,29 +154,32 @@ test('every inline block of the one-file page is in its policy, which needs noth
   assert.ok(!policy.includes("'self'"), 'nothing from a server');
 });
 
-test('the service worker keeps what the page needs, or nothing; the rest where it can', () => {
-  const sw = read(path.join(SITE, 'sw.js'));
-  // (a list of strings and of pairs of them)
-  const list = (name) =>
-    JSON.parse(sw.match(new RegExp(`\\b${name} ?= ?(\\[(?:[^\\[\\]]|\\[[^\\]]*\\])*\\])`))[1]);
-  const required = list('REQUIRED');
-  const optional = list('OPTIONAL');
+test("the site's manifest lists every file with its digest and use; the service worker keeps what it says", () => {
+  const manifest = JSON.parse(read(path.join(SITE, 'files.json')));
   const files = fs
     .readdirSync(SITE, { recursive: true })
     .filter((f) => fs.statSync(path.join(SITE, f)).isFile())
-    .map((f) => f.split(path.sep).join('/'));
+    .map((f) => f.split(path.sep).join('/'))
+    .filter((f) => f !== 'files.json');
+  assert.deepEqual(Object.keys(manifest.files).sort(), files.sort(), 'every file of the folder, once');
+  for (const [file, entry] of Object.entries(manifest.files)) {
+    const bytes = fs.readFileSync(path.join(SITE, file));
+    assert.equal(entry.sha256, crypto.createHash('sha256').update(bytes).digest('hex'), `${file}: digest`);
+    assert.equal(entry.bytes, bytes.length, `${file}: size`);
+    assert.ok(entry.use in manifest.uses, `${file}: a use the manifest explains`);
+  }
+  const use = (file) => manifest.files[file].use;
   // What the page cannot do without: itself (its banners in it), the module
   // (compressed, or plain where the browser cannot expand it), the font.
-  const needed = ['./', 'ravelto.wasm.gz|ravelto.wasm', 'ravelto-gothic.woff2'];
-  // (kept under the addresses the page asks for them by, which may carry a version)
-  const unversioned = (f) => f.replace(/\?v=[0-9a-f]+$/, '');
-  assert.deepEqual(
-    required.map((f) => (Array.isArray(f) ? f.map(unversioned).join('|') : unversioned(f))).sort(),
-    needed.sort(),
-  );
+  assert.deepEqual(manifest.needs, [
+    ['index.html'],
+    ['ravelto.wasm.gz', 'ravelto.wasm'],
+    ['ravelto-gothic.woff2'],
+  ]);
+  for (const file of manifest.needs.flat()) assert.equal(use(file), 'needed', file);
   // The rest once asked for: the drawn answer pictures too, which the page asks for only where they fit.
   assert.deepEqual(
-    [...optional].sort(),
+    files.filter((f) => use(f) === 'asked').sort(),
     files
       .filter(
         (f) =>
@@ -185,8 +188,26 @@ test('the service worker keeps what the page needs, or nothing; the rest where i
       .sort(),
   );
   // Never the files the servers read and refuse to send, nor the worker itself.
-  for (const file of ['web.config', '.htaccess', 'sw.js', 'index.html']) {
-    assert.ok(!required.includes(file) && !optional.includes(file), `${file} kept`);
+  for (const [file, kind] of [
+    ['web.config', 'server'],
+    ['.htaccess', 'server'],
+    ['sw.js', 'worker'],
+  ])
+    assert.equal(use(file), kind, file);
+
+  // The worker, made from it: each needed file under the address the page asks
+  // for it by (which may carry a version), each file it may keep by its digest.
+  const sw = read(path.join(SITE, 'sw.js'));
+  const address = (file) => manifest.files[file].address || file;
+  assert.equal(address('index.html'), './');
+  for (const file of manifest.needs.flat()) assert.ok(sw.includes(JSON.stringify(address(file))), file);
+  for (const file of files.filter((f) => ['needed', 'asked'].includes(use(f)) && f !== 'index.html')) {
+    const name = file.split('/').pop();
+    assert.ok(sw.includes(`${JSON.stringify(name)}:"${manifest.files[file].sha256.slice(0, 16)}"`), name);
+  }
+  assert.ok(sw.includes(`"${manifest.files['index.html'].sha256.slice(0, 16)}"`), "the page's digest");
+  for (const file of files.filter((f) => ['server', 'worker'].includes(use(f)))) {
+    assert.ok(!sw.includes(JSON.stringify(file)), `${file} kept`);
   }
 });
 
