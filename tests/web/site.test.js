@@ -106,7 +106,7 @@ test("every inline block of the site's page is in its policy, in its <meta> and 
   for (const text of [webConfig, htaccess]) assert.match(text, /X-Content-Type-Options"? (value=)?"nosniff"/);
 });
 
-test('the server files give the types a server may not know, and no-cache for the page and the service worker', () => {
+test('the server files give the types a server may not know, and no-cache for every file', () => {
   const webConfig = read(path.join(SITE, 'web.config'));
   const htaccess = read(path.join(SITE, '.htaccess'));
   const types = {
@@ -129,20 +129,19 @@ test('the server files give the types a server may not know, and no-cache for th
       `the site has a ${ext} file`,
     );
   }
-  for (const file of ['index.html', 'sw.js']) {
-    assert.match(
-      webConfig,
-      new RegExp(
-        `<location path="${file.replace('.', '\\.')}">\\s*<system.webServer>\\s*<staticContent>\\s*` +
-          '<clientCache cacheControlMode="DisableCache" />',
-      ),
-      `web.config: no-cache for ${file}`,
-    );
-  }
+  // Every file asked again each time it is needed, so that a file put right is what browsers and proxies hand out next.
+  assert.match(
+    webConfig,
+    /<system.webServer>\s*<staticContent>[^]*<clientCache cacheControlMode="DisableCache" \/>\s*<\/staticContent>/,
+    'web.config: no-cache for the whole folder',
+  );
+  assert.ok(!webConfig.includes('<location'), 'web.config: no file set apart');
   assert.match(
     htaccess,
-    /<FilesMatch "\^\(index\\\.html\|sw\\\.js\)\$">\s*Header set Cache-Control "no-cache"/,
+    /^ {2}Header always set Cache-Control "no-cache"$/m,
+    '.htaccess: no-cache for every file',
   );
+  assert.ok(!/<Files/.test(htaccess), '.htaccess: no file set apart');
 });
 
 test('every inline block of the one-file page is in its policy, which needs nothing but data: URLs', () => {
@@ -222,20 +221,13 @@ test('the page asks for its module and its font by addresses that change with th
       .update(fs.readFileSync(path.join(SITE, file)))
       .digest('hex')
       .slice(0, 12);
-  const preloads = [...html.matchAll(/<link rel="preload" href="([^"]+)"/g)].map((m) => m[1]);
   const module = `ravelto.wasm?v=${digest('ravelto.wasm')}`;
   const font = `ravelto-gothic.woff2?v=${digest('ravelto-gothic.woff2')}`;
-  assert.ok(preloads.includes(font), `preloaded: ${preloads.join(', ')}`);
-  assert.equal(
-    html.match(/"?moduleAddress"?:\s*"([^"]+)"/)?.[1],
-    module,
-    'the address the page fetches its module from',
-  );
-  assert.deepEqual(
-    [...html.matchAll(/url\("([^"]*woff2[^"]*)"\)/g)].map((m) => m[1]),
-    [font],
-    "the style's font",
-  );
+  const address = (name) => html.match(new RegExp(`"?${name}"?:\\s*"([^"]+)"`))?.[1];
+  assert.equal(address('moduleAddress'), module, 'the address the page fetches its module from');
+  assert.equal(address('fontAddress'), font, 'the address the page fetches its font from');
+  // The page loads its font itself, to see it arrive: its style asks for none.
+  assert.deepEqual([...html.matchAll(/@font-face|url\("[^"]*woff2/g)], [], "the style's font");
 });
 
 // The guide the failure messages name: in the folder, with what the teacher

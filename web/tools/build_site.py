@@ -137,7 +137,9 @@ def main():
 
     # The page carries its style and scripts itself, so that nothing but the
     # module's WebAssembly, the font and the pictures stands between the page
-    # and its first frame; those three are asked for from the page's head.
+    # and its first frame; those three are asked for from the page's head. The
+    # site's page fetches its font itself (loading.js), to see it arrive; the
+    # one-file page's style carries it.
     module = pathlib.Path(a.module)
     shutil.copyfile(module.with_suffix(".wasm"), site / MODULE_FILE)
     compressed = subprocess.run([a.zopfli, "--gzip", "-c", str(site / MODULE_FILE)], check=True,
@@ -147,6 +149,7 @@ def main():
     style = compaction.compact_css((page / "style.css").read_text(encoding="utf-8"))
     addresses = {f: versioned(site, f) for f in (MODULE_FILE, COMPRESSED_MODULE_FILE, FONT_FILE)}
     files = {"module": MODULE_FILE, "moduleAddress": addresses[MODULE_FILE], "font": FONT_FILE,
+             "fontAddress": addresses[FONT_FILE],
              "guide": TEACHERS_FILE, "compressedModule": COMPRESSED_MODULE_FILE,
              "compressedModuleAddress": addresses[COMPRESSED_MODULE_FILE]}
     single_files = {"module": MODULE_FILE, "moduleAddress": MODULE_FILE, "font": FONT_FILE, "guide": TEACHERS_FILE}
@@ -162,9 +165,8 @@ def main():
         ['<link rel="manifest" href="manifest.webmanifest">',
          '<link rel="icon" href="pictures/icon.png" sizes="32x32">',
          '<link rel="apple-touch-icon" href="pictures/icon-192.png">'],
-        style.replace(font_url, f'url("{addresses[FONT_FILE]}")'),
-        ([f'<link rel="preload" href="{addresses[FONT_FILE]}" as="font" type="font/woff2" crossorigin>'],
-         site_early),
+        compaction.without_font_face(style),
+        ([], site_early),
         [description(form), carried, script(glue), script(app)],
         single=False)
     (site / "index.html").write_text(site_html, encoding="utf-8")

@@ -100,3 +100,11 @@ def compact_css(text):
     compresses nothing sends every byte of it with the page."""
     text = CSS_TOKEN.sub(lambda m: m.group(1) or "", text)
     return "".join(line.strip() + "\n" for line in text.splitlines() if line.strip())
+
+
+def without_font_face(style):
+    """The compacted style without its @font-face rule, for a page that loads its font itself."""
+    out, count = re.subn(r"@font-face \{[^}]*\}\n", "", style)
+    if count != 1:
+        raise SystemExit("build_site: the style should hold one @font-face rule")
+    return out

@@ -1,8 +1,8 @@
 """The site's security policy and the files the common servers read from the
 folder they serve: the Content-Security-Policy of a page (nothing but what it
 needs, its inline blocks by their sha-256 hashes), web.config (IIS) and
-.htaccess (Apache) with that policy and the types a server may not know, and
-the guide for teachers with the same."""
+.htaccess (Apache) with that policy, the types a server may not know and the
+site's caching policy, and the guide for teachers with the same."""
 import base64
 import hashlib
 import json
@@ -16,6 +16,11 @@ TYPES = {ext: t["type"] for ext, t in json.loads((pathlib.Path(__file__).parent 
          if t["unknownToServers"]}
 # Read by the servers, never served.
 SERVER_FILES = ("web.config", ".htaccess")
+# Every file of the site, as the server files send it: asked again each time it
+# is needed. The service worker keeps the copy for use without a network, so a
+# next visit costs a few "not changed" answers at most, and a browser or a
+# proxy never goes on handing out a file the teacher has since put right.
+CACHE_CONTROL = "no-cache"
 
 
 INLINE = re.compile(r"<(script|style)\b([^>]*)>(.*?)</\1>", re.S)
@@ -89,13 +94,6 @@ def web_config(csp):
     headers = {"Content-Security-Policy": csp, "X-Content-Type-Options": "nosniff"}
     custom = "\n".join(f'        <remove name="{name}" />\n        <add name="{name}" value="{attribute(value)}" />'
                        for name, value in headers.items())
-    no_cache = "\n".join(f"""  <location path="{path}">
-    <system.webServer>
-      <staticContent>
-        <clientCache cacheControlMode="DisableCache" />
-      </staticContent>
-    </system.webServer>
-  </location>""" for path in ("index.html", "sw.js"))
     return f"""<?xml version="1.0" encoding="utf-8"?>
 <!-- Ravelto: how a Windows server (IIS) is to send this folder. Made by the
      build with the page; copy it with the other files, unchanged. -->
@@ -103,6 +101,9 @@ def web_config(csp):
   <system.webServer>
     <staticContent>
 {types}
+      <!-- Every file asked again each time it is needed (answered "not changed" while it is not),
+           so that a file put right is what browsers and proxies hand out next. -->
+      <clientCache cacheControlMode="DisableCache" />
     </staticContent>
     <httpProtocol>
       <customHeaders>
@@ -110,8 +111,6 @@ def web_config(csp):
       </customHeaders>
     </httpProtocol>
   </system.webServer>
-  <!-- The page and the service worker: asked again on each visit, so that a new version is seen. -->
-{no_cache}
 </configuration>
 """
 
@@ -130,9 +129,8 @@ def htaccess(csp):
   Header unset Content-Security-Policy
   Header always set Content-Security-Policy "{csp}"
   Header always set X-Content-Type-Options "nosniff"
-  # The page and the service worker: asked again on each visit, so that a new version is seen.
-  <FilesMatch "^(index\.html|sw\.js)$">
-    Header set Cache-Control "no-cache"
-  </FilesMatch>
+  # Every file asked again each time it is needed (answered "not changed" while it is not),
+  # so that a file put right is what browsers and proxies hand out next.
+  Header always set Cache-Control "{CACHE_CONTROL}"
 </IfModule>
 """
