@@ -191,6 +191,7 @@ test("the site's manifest lists every file with its digest and use; the service 
     ['web.config', 'server'],
     ['.htaccess', 'server'],
     ['sw.js', 'worker'],
+    ['ravelto.html', 'offline'], // the one-file page, in the folder the guide names; never asked for by the page
   ])
     assert.equal(use(file), kind, file);
 
@@ -205,7 +206,7 @@ test("the site's manifest lists every file with its digest and use; the service 
     assert.ok(sw.includes(`${JSON.stringify(name)}:"${manifest.files[file].sha256.slice(0, 16)}"`), name);
   }
   assert.ok(sw.includes(`"${manifest.files['index.html'].sha256.slice(0, 16)}"`), "the page's digest");
-  for (const file of files.filter((f) => ['server', 'worker'].includes(use(f)))) {
+  for (const file of files.filter((f) => ['server', 'worker', 'offline'].includes(use(f)))) {
     assert.ok(!sw.includes(JSON.stringify(file)), `${file} kept`);
   }
 });
