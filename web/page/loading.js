@@ -231,6 +231,9 @@
   // The font: loaded, or what went wrong with it. The site's page fetches it
   // and adds it to the page's faces; the one-file page carries it in its style.
   page.loadFont = function () {
+    // The files are on their way: the page may say so (its style says when,
+    // and that it no longer does once the form or a message shows).
+    document.getElementById('message-loading').hidden = false;
     if (!document.fonts) return Promise.resolve();
     const file = page.files.font;
     if (page.oneFile) {
