@@ -231,9 +231,12 @@
   // The font: loaded, or what went wrong with it. The site's page fetches it
   // and adds it to the page's faces; the one-file page carries it in its style.
   page.loadFont = function () {
-    // The files are on their way: the page may say so (its style says when,
-    // and that it no longer does once the form or a message shows).
-    document.getElementById('message-loading').hidden = false;
+    // The files are on their way: the page says so from the second second
+    // after it was asked for (a quick start never shows it; the time its own
+    // arrival took counts), until the form or a message shows (its style).
+    const loading = document.getElementById('message-loading');
+    loading.style.animationDelay = Math.max(0, 1000 - performance.now()) + 'ms';
+    loading.hidden = false;
     if (!document.fonts) return Promise.resolve();
     const file = page.files.font;
     if (page.oneFile) {
