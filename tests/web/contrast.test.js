@@ -23,6 +23,7 @@ import {
   press,
   rightAnswer,
   screenshot,
+  screenshotOf,
   state,
 } from './lib.js';
 
@@ -129,17 +130,20 @@ describe('a contrast theme', { skip: chromium }, () => {
           bars.map((b) => b.getBoundingClientRect().toJSON()),
         );
         const top = ring.reduce((a, b) => (b.width > a.width ? b : a)); // a horizontal side
-        const ringShot = await screenshot(page, {
-          x: top.x,
-          y: top.y - 2,
-          width: top.width,
-          height: top.height + 4,
-        });
-        const ringRow = Math.round((top.height / 2 + 2) * 2);
-        const column = Math.floor(ringShot.width / 2);
+        const ringShot = await screenshot(page, top);
+        const ringColour = at(ringShot, Math.floor(ringShot.width / 2), Math.floor(ringShot.height / 2));
+        // Against the board's own background: its commonest colour.
+        const board = await screenshotOf(page, '#form > canvas');
+        const counts = new Map();
+        for (let i = 0; i < board.data.length; i += 4) {
+          const colour = board.data.readUIntBE(i, 3);
+          counts.set(colour, (counts.get(colour) || 0) + 1);
+        }
+        const commonest = [...counts].reduce((a, b) => (b[1] > a[1] ? b : a))[0];
+        const background = [commonest >> 16, (commonest >> 8) & 255, commonest & 255];
         assert.ok(
-          contrast(at(ringShot, column, ringRow), at(ringShot, column, 0)) >= SEEN,
-          `the ring ${at(ringShot, column, ringRow)} on the board's ${at(ringShot, column, 0)}`,
+          contrast(ringColour, background) >= SEEN,
+          `the ring ${ringColour} on the board's ${background}`,
         );
 
         // 出題, once the question is done, against the form's background beside it.
