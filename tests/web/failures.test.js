@@ -55,7 +55,8 @@ const FAULTS = [
 ];
 const LOST = (w) =>
   `${w.file} を受け取れませんでした。ネットワークを確かめて、ページを読み込み直してください。`;
-const AS_FILE = 'このページはファイルとしては開けません。ravelto.html を開いてください。';
+const AS_FILE =
+  'このページはファイルとしては開けません。同じフォルダーにある ravelto.html を開いてください。';
 const RELOAD = '読み込み直す';
 
 // What the page shows: which of the form and the messages show, and the messages' texts.

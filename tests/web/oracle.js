@@ -11,7 +11,7 @@ export const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 // The site tools/build-web makes and its one-file page, or others named in
 // RAVELTO_SITE and RAVELTO_SINGLE (relative to the repository).
 export const SITE = path.resolve(REPO, process.env.RAVELTO_SITE || 'build-web/site');
-export const SINGLE = path.resolve(REPO, process.env.RAVELTO_SINGLE || 'build-web/ravelto.html');
+export const SINGLE = path.resolve(REPO, process.env.RAVELTO_SINGLE || 'build-web/site/ravelto.html');
 export const SINGLE_URL = pathToFileURL(SINGLE).href;
 
 // The form in CSS pixels at scale 1.

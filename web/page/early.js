@@ -14,7 +14,7 @@
     // Whether this is the one-file page, which carries its module, font and pictures itself.
     oneFile: __ONE_FILE__,
 
-    files: __FILES__, // the module's WebAssembly and the font, by their names in the site
+    files: __FILES__, // the module's WebAssembly and the font, by their names in the site and their addresses
 
     // CSS pixels per form pixel: the whole form, as large as a viewport of
     // `width` by `height` CSS pixels holds it, up or down (a portrait phone
@@ -51,7 +51,17 @@
     page.files.moduleAddress = page.files.compressedModuleAddress;
     page.files.compressed = true;
   }
-  if (!page.oneFile) preload(page.files.moduleAddress, 'fetch', true);
+  // The first visit after a failure asks for them past every cache (loading.js),
+  // which a preload cannot; the visit that failed left its mark (offline.js).
+  try {
+    page.afterFailure = !page.oneFile && localStorage.getItem('ravelto-failed') !== null;
+  } catch (e) {
+    page.afterFailure = false; // no storage for this page: each visit as any other
+  }
+  if (!page.oneFile && !page.afterFailure) {
+    preload(page.files.moduleAddress, 'fetch', true);
+    preload(page.files.fontAddress, 'fetch', true);
+  }
 
   // The drawn answer pictures where they fit the screen; at any other ratio the
   // module draws its own before the form first shows, and none is asked for.
