@@ -3,11 +3,9 @@
 // equation, the buttons' frames and the keyboard cursor's ring stay seen, each
 // in a colour far from what lies beside it, as screenshots show them.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { serve } from '../../tools/serve-web.mjs';
+import { test } from 'node:test';
+import { PUPPETEER_ENGINES, forEachEngine } from './engines.js';
 import {
-  ENGINES,
-  SITE,
   assertClean,
   closePage,
   controls,
@@ -16,9 +14,7 @@ import {
   graphPoints,
   key,
   latticePixel,
-  launch,
   neededMarks,
-  openPage,
   playQuestion,
   press,
   rightAnswer,
@@ -62,22 +58,16 @@ async function untilFraction(page) {
   }
 }
 
-const chromium = ENGINES.includes('chromium') ? false : 'forced colours are emulated in Chromium only';
+// Forced colours are emulated in Chromium only.
+const engines = PUPPETEER_ENGINES.filter((engine) => engine === 'chromium');
 
-describe('a contrast theme', { skip: chromium }, () => {
-  let browser;
-  let server;
-  before(async () => {
-    [browser, server] = await Promise.all([launch('chromium'), serve(SITE)]);
-  });
-  after(() => Promise.all([browser?.close(), server?.close()]));
-
+forEachEngine({ engines, title: (engine) => `${engine}: a contrast theme` }, (web) => {
   for (const palette of ['light', 'dark']) {
     test(
       `${palette}: the fraction bar, the buttons' frames and the cursor's ring are seen`,
       { timeout: 120000 },
       async () => {
-        const page = await openPage(browser, server.url, {
+        const page = await web.open({
           dpr: 2,
           beforeLoad: async (p) =>
             (await p.createCDPSession()).send('Emulation.setEmulatedMedia', {

@@ -13,7 +13,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
-import * as web from './lib.js';
+import { forEachEngine } from './engines.js';
+import * as lib from './lib.js';
 import { freePort, startAnswering } from './processes.js';
 import { SQUID, launchThrough, startSquid } from './squid.js';
 
@@ -130,15 +131,19 @@ const noSquid = fs.existsSync(SQUID)
   ? false
   : `${SQUID} is missing (Debian package squid; tools/install-deps --web-tests)`;
 
-for (const engine of web.ENGINES) {
-  describe(`${engine}: a module broken on the server, then put right with older dates`, () => {
+forEachEngine(
+  {
+    site: false,
+    title: (engine) => `${engine}: a module broken on the server, then put right with older dates`,
+  },
+  (web) => {
     for (const through of ['directly', 'through squid']) {
       test(
         `${through}: the first visit after the fix plays, its module asked for once, past every cache`,
         { timeout: 120000, skip: through === 'through squid' && noSquid },
         async (t) => {
           const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-by-date-'));
-          fs.cpSync(web.SITE, dir, { recursive: true });
+          fs.cpSync(lib.SITE, dir, { recursive: true });
           // The broken copy, an hour old when first fetched.
           for (const f of MODULES) {
             const file = path.join(dir, f);
@@ -147,9 +152,9 @@ for (const engine of web.ENGINES) {
           }
           const server = await serveByDate(dir);
           const proxy = through === 'through squid' ? await startSquid() : null;
-          const browser = proxy ? await launchThrough(engine, proxy.port) : await web.launch(engine);
+          const browser = proxy ? await launchThrough(web.engine, proxy.port) : web.browser;
           try {
-            const page = await web.openPage(browser, server.url, {
+            const page = await lib.openPage(browser, server.url, {
               ready: false,
               allowFailures: [server.url],
             });
@@ -159,25 +164,25 @@ for (const engine of web.ENGINES) {
             // The fix: the right files, dated as the build that made them, before the broken copy.
             const before = server.log().length;
             for (const f of MODULES) {
-              fs.copyFileSync(path.join(web.SITE, f), path.join(dir, f));
+              fs.copyFileSync(path.join(lib.SITE, f), path.join(dir, f));
               dateBack(path.join(dir, f), 2);
             }
             page.problems.length = 0;
             const fixed = Date.now();
             await page.reload();
-            await web.waitReady(page);
+            await lib.waitReady(page);
             t.diagnostic(`playing ${Date.now() - fixed} ms after the visit after the fix began`);
             assert.deepEqual(
               moduleAnswers(server.log().slice(before)),
               [200],
               'the module asked for once, whole',
             );
-            await web.playQuestion(page);
-            assert.equal((await web.controls(page)).Label10.text, web.TEXT.done);
-            web.assertClean(page);
-            await web.closePage(page);
+            await lib.playQuestion(page);
+            assert.equal((await lib.controls(page)).Label10.text, lib.TEXT.done);
+            lib.assertClean(page);
+            await lib.closePage(page);
           } finally {
-            await browser.close();
+            if (proxy) await browser.close();
             await proxy?.stop();
             await server.stop();
             fs.rmSync(dir, { recursive: true, force: true });
@@ -185,15 +190,17 @@ for (const engine of web.ENGINES) {
         },
       );
     }
-  });
+  },
+);
 
-  describe(`${engine}: a line that fails while a file arrives`, () => {
-    let browser;
+forEachEngine(
+  { site: false, title: (engine) => `${engine}: a line that fails while a file arrives` },
+  (web) => {
     let line;
     before(async () => {
-      [browser, line] = await Promise.all([web.launch(engine), serveLine(web.SITE)]);
+      line = await serveLine(lib.SITE);
     });
-    after(() => Promise.all([browser?.close(), line?.close()]));
+    after(() => line?.close());
 
     for (const file of ['ravelto.wasm.gz', FONT]) {
       for (const how of ['close', 'reset', 'stall']) {
@@ -202,7 +209,10 @@ for (const engine of web.ENGINES) {
           { timeout: 90000 },
           async (t) => {
             line.setFault({ file, how });
-            const page = await web.openPage(browser, line.url, { ready: false, allowFailures: [`/${file}`] });
+            const page = await lib.openPage(web.browser, line.url, {
+              ready: false,
+              allowFailures: [`/${file}`],
+            });
             try {
               if (how === 'stall') {
                 // Meanwhile the page says that it is loading, on the form's own background.
@@ -222,26 +232,26 @@ for (const engine of web.ENGINES) {
               page.problems.length = 0;
               const back = Date.now();
               await Promise.all([page.waitForNavigation(), page.click('.message button')]);
-              await web.waitReady(page);
+              await lib.waitReady(page);
               t.diagnostic(`playing ${Date.now() - back} ms after 読み込み直す`);
-              await web.playQuestion(page);
-              assert.equal((await web.controls(page)).Label10.text, web.TEXT.done);
-              web.assertClean(page);
+              await lib.playQuestion(page);
+              assert.equal((await lib.controls(page)).Label10.text, lib.TEXT.done);
+              lib.assertClean(page);
             } finally {
               line.setFault(null);
-              await web.closePage(page);
+              await lib.closePage(page);
             }
           },
         );
       }
     }
 
-    if (engine === 'chromium') {
+    if (web.engine === 'chromium') {
       test(
         'on a slow line (400 kbit/s, 400 ms) the page says it is loading until the form shows',
         { timeout: 90000 },
         async () => {
-          const page = await web.openPage(browser, line.url, {
+          const page = await lib.openPage(web.browser, line.url, {
             ready: false,
             beforeLoad: (p) =>
               p.emulateNetworkConditions({ download: 400000 / 8, upload: 400000 / 8, latency: 400 }),
@@ -250,18 +260,18 @@ for (const engine of web.ENGINES) {
             await saysLoading(page, 30000);
             const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
             assert.equal(background, 'rgb(192, 255, 192)', "the form's own background");
-            await web.waitReady(page);
+            await lib.waitReady(page);
             assert.equal(
               await page.$eval('#message-loading', (m) => m.checkVisibility({ visibilityProperty: true })),
               false,
               'the form in its place',
             );
-            web.assertClean(page);
+            lib.assertClean(page);
           } finally {
-            await web.closePage(page);
+            await lib.closePage(page);
           }
         },
       );
     }
-  });
-}
+  },
+);
