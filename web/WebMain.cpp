@@ -33,16 +33,13 @@ struct App {
 
 App* app = nullptr;
 
-// How many calls may have changed the marks: a point's name says its mark, so
-// what the page read of the points' names holds while this stays the same.
-unsigned changes = 0;
+// The board's lattice points as a screen reader's grid: the page lays a cell
+// over each point and moves the focus to the cursor's cell.
+constexpr int kSide = BoardUnits::kLatticeMax - BoardUnits::kLatticeMin + 1;
 
-// The quiz, for a call that may change the marks: counted.
-Quiz& Marking()
-{
-    ++changes;
-    return app->quiz;
-}
+// The marks as the page last heard of them: a point's name says its mark, so
+// the points whose mark differs from these are the points whose name changed.
+decltype(QuizState::marks) told{};
 
 }  // namespace
 
@@ -54,14 +51,14 @@ EMSCRIPTEN_KEEPALIVE void ravelto_start(double ratio)
     if (app) return;
     app = new App;
     app->form.SetBoardRatio(ratio);
-    Marking().Form1_Load();
+    app->quiz.Form1_Load();
 }
 
 // The board's device pixels per logical pixel changed: paint it anew.
 EMSCRIPTEN_KEEPALIVE void ravelto_set_ratio(double ratio) { app->form.SetBoardRatio(ratio); }
 
 // A completed click on a push button, by its control number.
-EMSCRIPTEN_KEEPALIVE void ravelto_click(int control) { Marking().Click(static_cast<Control>(control)); }
+EMSCRIPTEN_KEEPALIVE void ravelto_click(int control) { app->quiz.Click(static_cast<Control>(control)); }
 
 // A press of the DOM mouse button `domButton` (0 left, 1 middle, 2 right; a
 // touch is 0) at (x, y) logical pixels from the board's top left; `shift` has
@@ -73,7 +70,7 @@ EMSCRIPTEN_KEEPALIVE void ravelto_mouse_down(int domButton, int shift, double x,
                        : domButton == 2 ? kRightButton
                                         : 0;
     const BoardPixels::Point units = BoardPixels::ToUnits({x, y});
-    Marking().Picture1_MouseDown(button, shift, static_cast<float>(units.x), static_cast<float>(units.y));
+    app->quiz.Picture1_MouseDown(button, shift, static_cast<float>(units.x), static_cast<float>(units.y));
 }
 
 // A key on the focused board, by its place in the board's key table (the page
@@ -84,7 +81,7 @@ EMSCRIPTEN_KEEPALIVE bool ravelto_key(int index, int command)
     if (index < 0 || index >= static_cast<int>(BoardKeys::kTable.size())) return false;
     const std::optional<BoardKey> key = BoardKeys::Action(BoardKeys::kTable[index].key, command != 0);
     if (!key) return false;
-    Marking().Picture1_KeyDown(*key);
+    app->quiz.Picture1_KeyDown(*key);
     return true;
 }
 
@@ -118,16 +115,15 @@ EMSCRIPTEN_KEEPALIVE const int* ravelto_cursor_ring(double ratio)
     return out.data();
 }
 
-// The board's lattice points as a screen reader's grid: the page lays a cell
-// over each point and moves the focus to the cursor's cell.
-constexpr int kSide = BoardUnits::kLatticeMax - BoardUnits::kLatticeMin + 1;
-
 // Where the `i`-th lattice line from the board's left (or top) lies across it,
 // in form pixels from that edge.
 EMSCRIPTEN_KEEPALIVE double ravelto_lattice_pixel(int i)
 {
     return BoardPixels::ToPixels({static_cast<double>(BoardUnits::kLatticeMin + i), 0.0}).x;
 }
+
+// How many lattice points lie along a side of the board.
+EMSCRIPTEN_KEEPALIVE int ravelto_side() { return kSide; }
 
 // The cursor's lattice point as a cell number: row by row from the board's top
 // row, left to right in each.
@@ -137,21 +133,31 @@ EMSCRIPTEN_KEEPALIVE int ravelto_cursor_cell()
     return (p.Y - BoardUnits::kLatticeMin) * kSide + (p.X - BoardUnits::kLatticeMin);
 }
 
-// How many calls may have changed the marks so far (start-up, clicks, presses
-// and keys); the page reads the points' names anew only once it grows.
-EMSCRIPTEN_KEEPALIVE unsigned ravelto_changes() { return changes; }
-
-// Every lattice point's name, in cell order, one a line: "(1, －2) 印あり".
-EMSCRIPTEN_KEEPALIVE const char* ravelto_point_names()
+// The cell numbers of the points whose names changed since the page last
+// asked (their marks changed): a count, then the cells. The numbers stay until the next call.
+EMSCRIPTEN_KEEPALIVE const int* ravelto_changed_points()
 {
-    static std::string out;
-    out.clear();
+    static std::vector<int> out;
+    out.assign(1, 0);
+    const QuizState& s = app->quiz.State();
     for (int Y = BoardUnits::kLatticeMin; Y <= BoardUnits::kLatticeMax; ++Y) {
         for (int X = BoardUnits::kLatticeMin; X <= BoardUnits::kLatticeMax; ++X) {
-            if (!out.empty()) out += '\n';
-            out += Speech::PointName(app->quiz.State(), {X, Y});
+            auto& before = told[X - BoardUnits::kLatticeMin][Y - BoardUnits::kLatticeMin];
+            if (before == s.Mark(X, Y)) continue;
+            before = s.Mark(X, Y);
+            out.push_back((Y - BoardUnits::kLatticeMin) * kSide + (X - BoardUnits::kLatticeMin));
         }
     }
+    out[0] = static_cast<int>(out.size()) - 1;
+    return out.data();
+}
+
+// The name of the point in cell `cell` (row by row from the top): "(1, －2) 印あり".
+EMSCRIPTEN_KEEPALIVE const char* ravelto_point_name(int cell)
+{
+    static std::string out;
+    out = Speech::PointName(app->quiz.State(),
+                            {BoardUnits::kLatticeMin + cell % kSide, BoardUnits::kLatticeMin + cell / kSide});
     return out.c_str();
 }
 

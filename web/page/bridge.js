@@ -18,15 +18,12 @@
     fillRect: drawing.fillRect,
     strokeLine: drawing.strokeLine,
     ellipse: drawing.ellipse,
-    pictureFill: drawing.pictureFill,
+    pictureFill: (...args) => form.pictures.fill(...args),
   });
 
   // The quiz's entry points on a loaded module.
   page.quiz = (module) => {
-    // The points' names as last read, and the module's count of calls that
-    // may have changed the marks at that reading.
-    let names = null;
-    let namesAt = -1;
+    const side = module._ravelto_side();
     return {
       // Start-up, the board at `ratio` device pixels per form pixel.
       start: (ratio) => module._ravelto_start(ratio),
@@ -44,19 +41,17 @@
         const at = module._ravelto_cursor_ring(ratio);
         return at ? new Int32Array(module.HEAPU8.buffer, at, 16) : null;
       },
-      // The board's lattice points for a screen reader: the cursor's cell (row by
-      // row from the top), every point's name in cell order, what the board says as
-      // it takes the focus, and where the i-th lattice line from the top or left lies, in form pixels.
+      // The board's lattice points for a screen reader, as cells row by row from
+      // the top: how many lie along a side, the cursor's cell, a cell's name, the
+      // cells whose names changed since last asked, what the board says as it
+      // takes the focus, and where the i-th lattice line from the top or left lies, in form pixels.
+      side: () => side,
       cursorCell: () => module._ravelto_cursor_cell(),
-      // The names are read anew only once the marks may have changed; the list
-      // is shared, not to be changed.
-      pointNames() {
-        const at = module._ravelto_changes();
-        if (at !== namesAt) {
-          names = module.UTF8ToString(module._ravelto_point_names()).split('\n');
-          namesAt = at;
-        }
-        return names;
+      pointName: (cell) => module.UTF8ToString(module._ravelto_point_name(cell)),
+      changedPoints() {
+        const at = module._ravelto_changed_points();
+        const count = new Int32Array(module.HEAPU8.buffer, at, 1)[0];
+        return Array.from(new Int32Array(module.HEAPU8.buffer, at + 4, count));
       },
       boardEntry: () => module.UTF8ToString(module._ravelto_board_entry()),
       latticePixel: (i) => module._ravelto_lattice_pixel(i),
