@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "WebForm.h"
+#include "WebRaster.h"
 #include "board/BoardPixels.h"
 #include "board/CursorRing.h"
 #include "pictures/AnswerPicture.h"
 #include "form/FormDescription.h"
 #include "quiz/BoardKeys.h"
+#include "quiz/BoardTouch.h"
 #include "quiz/ClockRandomSource.h"
 #include "quiz/Quiz.h"
 #include "quiz/Speech.h"
@@ -29,6 +31,8 @@ struct App {
     WebForm form;
     ClockRandomSource random;
     Quiz quiz{form, random};
+    BoardTouch touch;
+    WebRaster view{1};  // the touch's magnified view
 };
 
 App* app = nullptr;
@@ -83,6 +87,66 @@ EMSCRIPTEN_KEEPALIVE bool ravelto_key(int index, int command)
     if (!key) return false;
     app->quiz.Picture1_KeyDown(*key);
     return true;
+}
+
+// A screen reader's activation of the point in cell `cell` (row by row from
+// the board's top row, left to right in each): the cursor moves there and presses it, as Space there.
+EMSCRIPTEN_KEEPALIVE void ravelto_activate_point(int cell)
+{
+    if (cell < 0 || cell >= kSide * kSide) return;
+    app->quiz.Picture1_PointActivated(
+        {BoardUnits::kLatticeMin + cell % kSide, BoardUnits::kLatticeMin + cell / kSide});
+}
+
+// The room the touch's view may take, the form around the board, in form
+// pixels from the board's top left, at `scale` CSS pixels per form pixel.
+EMSCRIPTEN_KEEPALIVE void ravelto_touch_room(double left, double top, double width, double height,
+                                             double scale)
+{
+    app->touch.SetRoom(left, top, width, height, scale);
+}
+
+// A finger on the board at (x, y) form pixels from its top left: `what` is 0
+// as it comes down, 1 as it slides, 2 as it lifts, 3 when the browser takes
+// the gesture over. A lift that takes a point is one press of the quiz there.
+// True while the view shows.
+EMSCRIPTEN_KEEPALIVE bool ravelto_touch(int what, double x, double y)
+{
+    BoardTouch& touch = app->touch;
+    switch (what) {
+    case 0: touch.Down({x, y}); break;
+    case 1: touch.Move({x, y}); break;
+    case 2:
+        if (const auto point = touch.Up({x, y})) {
+            app->quiz.Picture1_MouseDown(kLeftButton, 0, static_cast<float>(point->X),
+                                         static_cast<float>(point->Y));
+        }
+        break;
+    default: touch.Cancel(); break;
+    }
+    return touch.Active();
+}
+
+// Paints the touch's view at `ratio` device pixels per form pixel on the
+// page's view canvas; returns where it goes, in form pixels from the board's
+// top left: left, top, side and the label's band, then the label (UTF-8) as
+// ravelto_touch_label gives it. Null while no finger is down. The numbers stay until the next call.
+EMSCRIPTEN_KEEPALIVE const double* ravelto_touch_view(double ratio)
+{
+    static std::array<double, 4> out;
+    if (!app->touch.Active()) return nullptr;
+    const BoardTouch::View view = app->touch.CurrentView();
+    BoardTouch::Paint(view, app->form.KeptBoard(), app->view, ratio);
+    out = {view.left, view.top, view.side, view.labelHeight};
+    return out.data();
+}
+
+// The touch's view's label: the point it would take, "(2, －6)".
+EMSCRIPTEN_KEEPALIVE const char* ravelto_touch_label()
+{
+    static std::string out;
+    out = app->touch.CurrentView().label;
+    return out.c_str();
 }
 
 // The learner's last input anywhere on the page was a key (1) or a pointer press (0).

@@ -33,6 +33,21 @@
       mouseDown: (button, shift, x, y) => module._ravelto_mouse_down(button, shift, x, y),
       // A key on the focused board, by its place in the board's key table; true when the board took it.
       key: (index, command) => !!module._ravelto_key(index, command ? 1 : 0),
+      // A screen reader's activation of the point in cell `cell`: Space there.
+      activatePoint: (cell) => module._ravelto_activate_point(cell),
+      // A finger on the board at (x, y) form pixels from its top left: 0 down, 1
+      // slide, 2 lift, 3 taken over by the browser; true while the view shows.
+      touch: (what, x, y) => !!module._ravelto_touch(what, x, y),
+      // The room the view may take, in form pixels from the board's top left, at `scale` CSS pixels per form pixel.
+      touchRoom: (left, top, width, height, scale) =>
+        module._ravelto_touch_room(left, top, width, height, scale),
+      // Paints the view on its canvas at `ratio`; where it goes (left, top, side and the label's band, in
+      // form pixels from the board's top left), or null while no finger is down.
+      touchView(ratio) {
+        const at = module._ravelto_touch_view(ratio);
+        return at ? Array.from(new Float64Array(module.HEAPU8.buffer, at, 4)) : null;
+      },
+      touchLabel: () => module.UTF8ToString(module._ravelto_touch_label()),
       // The learner's last input anywhere was a key (true) or a pointer press.
       inputSeen: (fromKeyboard) => module._ravelto_input(fromKeyboard ? 1 : 0),
       boardFocus: (focused) => module._ravelto_board_focus(focused ? 1 : 0),

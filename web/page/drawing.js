@@ -1,6 +1,7 @@
-// The drawing: paints what the quiz draws on the board's canvas. Until the form's
-// first frame is up the board's painting waits: the answer buttons cover the
-// board then, and the form shows that much sooner.
+// The drawing: paints what the module draws on the board's canvas (target 0)
+// and on the touch's magnified view (target 1). Until the form's first frame
+// is up the board's painting waits: the answer buttons cover the board then,
+// and the form shows that much sooner.
 (function (page) {
   'use strict';
 
@@ -8,14 +9,19 @@
 
   page.drawing = function (form) {
     let queue = null; // the board's painting held back, while it is
-    let context = null;
+    const contexts = [];
+    const canvases = [() => form.canvas, () => form.touchView];
+    // Each operation paints canvas `target`, as `canvas` with its context `c`.
     const board = (paint) =>
-      function (...args) {
-        if (queue) queue.push(() => paint(...args));
-        else paint(...args);
+      function (target, ...args) {
+        const run = () => {
+          const canvas = canvases[target]();
+          const c = contexts[target] || (contexts[target] = canvas.getContext('2d', { alpha: false }));
+          paint(canvas, c, ...args);
+        };
+        if (queue && target === 0) queue.push(run);
+        else run();
       };
-    const canvas = () => form.canvas;
-    const ctx = () => context || (context = canvas().getContext('2d', { alpha: false }));
 
     return {
       // Holds the board's painting back until release().
@@ -31,22 +37,23 @@
         return queue !== null;
       },
 
-      reset: board((width, height, back) => {
-        canvas().width = width;
-        canvas().height = height;
-        ctx().fillStyle = colour(back);
-        ctx().fillRect(0, 0, width, height);
+      reset: board((canvas, c, width, height, back) => {
+        if (canvas.width !== width || canvas.height !== height) {
+          canvas.width = width;
+          canvas.height = height;
+        }
+        c.fillStyle = colour(back);
+        c.fillRect(0, 0, width, height);
       }),
-      fill: board((back) => {
-        ctx().fillStyle = colour(back);
-        ctx().fillRect(0, 0, canvas().width, canvas().height);
+      fill: board((canvas, c, back) => {
+        c.fillStyle = colour(back);
+        c.fillRect(0, 0, canvas.width, canvas.height);
       }),
-      fillRect: board((x, y, width, height, fill) => {
-        ctx().fillStyle = colour(fill);
-        ctx().fillRect(x, y, width, height);
+      fillRect: board((canvas, c, x, y, width, height, fill) => {
+        c.fillStyle = colour(fill);
+        c.fillRect(x, y, width, height);
       }),
-      strokeLine: board((x1, y1, x2, y2, width, stroke) => {
-        const c = ctx();
+      strokeLine: board((canvas, c, x1, y1, x2, y2, width, stroke) => {
         c.lineWidth = width;
         c.lineCap = 'round';
         c.strokeStyle = colour(stroke);
@@ -55,8 +62,7 @@
         c.lineTo(x2, y2);
         c.stroke();
       }),
-      ellipse: board((cx, cy, rx, ry, penWidth, pen, fill) => {
-        const c = ctx();
+      ellipse: board((canvas, c, cx, cy, rx, ry, penWidth, pen, fill) => {
         c.beginPath();
         c.ellipse(cx, cy, rx, ry, 0, 0, 2 * Math.PI);
         c.fillStyle = colour(fill);

@@ -1,14 +1,68 @@
-// The board's input: each press of a mouse button and each touch on the board
-// is one MouseDown of the quiz; the focused board takes its keys. Every one is
-// an action of the quiz, run through `act`.
+// The board's input: each press of a mouse button or a pen on the board is one
+// MouseDown of the quiz; a finger shows the point it would take in a magnified
+// view and takes it as it lifts (the quiz's touch rule says which point, when,
+// and paints the view); the focused board takes its keys; a click on a point's
+// cell that no pointer made (a screen reader's activation: TalkBack's double tap,
+// VoiceOver's, or Enter in a screen reader's browse mode) is Space on that
+// point. Every one is an action of the quiz, run through `act`.
 (function (page) {
   'use strict';
 
   // `quiz()` is the started quiz; `grid` the board's points for screen
   // readers; `pass(f)` runs `f` as a pass of its own, `act(f)` as one of the learner's actions.
   page.boardInput = function (form, quiz, grid, pass, act) {
+    // The touch's magnified view: the module paints its square, the label names the point.
+    const view = document.createElement('div');
+    view.className = 'touch-view';
+    view.setAttribute('aria-hidden', 'true');
+    view.hidden = true;
+    const picture = (form.touchView = document.createElement('canvas'));
+    const label = document.createElement('div');
+    view.append(picture, label);
+    let touching = false; // a finger is down on the board and the view shows
+    let board = null;
+
+    // Where a pointer event is, in form pixels from the board's top left.
+    const at = (e) => {
+      const r = board.getBoundingClientRect();
+      return [(e.clientX - r.left) / form.scale, (e.clientY - r.top) / form.scale];
+    };
+    // Hands the quiz a finger's `what` (0 down, 1 slide, 2 lift, 3 taken over) and shows the view as it says.
+    function touch(what, e) {
+      touching = quiz().touch(what, ...(e ? at(e) : [0, 0]));
+      showView();
+    }
+    function showView() {
+      const place = touching ? quiz().touchView(form.ratio) : null;
+      view.hidden = !place;
+      if (!place) return;
+      const [left, top, side, band] = place;
+      const dpr = window.devicePixelRatio || 1;
+      const css = (v) => Math.round(v * form.ratio) / dpr + 'px';
+      Object.assign(view.style, {
+        left: `calc(${board.style.left} + ${css(left)})`,
+        top: `calc(${board.style.top} + ${css(top)})`,
+        width: picture.width / dpr + 'px',
+        height: picture.height / dpr + 'px',
+      });
+      Object.assign(picture.style, {
+        width: picture.width / dpr + 'px',
+        height: picture.height / dpr + 'px',
+      });
+      Object.assign(label.style, { height: css(band), lineHeight: css(band), fontSize: css(band * 0.75) });
+      label.textContent = quiz().touchLabel();
+    }
+
+    // Tells the quiz the room the view may take: the form around the board, as laid out.
+    function place() {
+      if (!quiz()) return;
+      const [x, y] = form.description.controls.find((c) => c.kind === 'board').rect;
+      quiz().touchRoom(-x, -y, form.description.width, form.description.height, form.scale);
+    }
+
     // Makes the board's canvas take input.
     function listen(canvas) {
+      board = canvas;
       grid.takeOver(canvas, canvas.tabIndex >= 0);
       canvas.tabIndex = -1;
       const bits = [1, 4, 2]; // DOM button 0, 1, 2 -> its bit in `buttons`
@@ -24,13 +78,32 @@
         e.preventDefault(); // no compatibility mouse events, no selection, no scrolling
         pass(() => {
           grid.enter();
-          press(e);
+          if (e.pointerType === 'touch') touch(0, e);
+          else press(e);
         });
       });
-      // A further button pressed while another is held comes as a move.
       canvas.addEventListener('pointermove', (e) => {
-        if (e.button >= 0 && e.button < 3 && e.buttons & bits[e.button]) press(e);
+        if (e.pointerType === 'touch') {
+          if (touching) touch(1, e);
+          // A further button pressed while another is held comes as a move.
+        } else if (e.button >= 0 && e.button < 3 && e.buttons & bits[e.button]) press(e);
       });
+      // A finger lifts (on the board or off it: the touch's pointer stays with the canvas).
+      canvas.addEventListener('pointerup', (e) => {
+        if (e.pointerType === 'touch') act(() => touch(2, e));
+      });
+      // The browser took the gesture over (a scroll, a zoom): nothing is taken.
+      canvas.addEventListener('pointercancel', (e) => {
+        if (e.pointerType === 'touch' && quiz()) touch(3);
+      });
+      // A second finger elsewhere on the page ends the touch too.
+      document.addEventListener(
+        'pointerdown',
+        (e) => {
+          if (touching && e.pointerType === 'touch' && e.target !== canvas) touch(3);
+        },
+        true,
+      );
       // The canvas hands the focus on to the cursor's cell.
       canvas.addEventListener('focus', () => pass(grid.enter));
 
@@ -42,6 +115,13 @@
         let taken = false;
         act(() => (taken = quiz().key(index, e.ctrlKey || e.altKey || e.metaKey)));
         if (taken) e.preventDefault(); // no scrolling, no click from Space
+      });
+      // Pointers pass through the cells, so a click on one is a screen reader's activation.
+      points.addEventListener('click', (e) => {
+        const cell = grid.cellOf(e.target);
+        if (cell < 0 || !quiz()) return;
+        e.preventDefault();
+        act(() => quiz().activatePoint(cell));
       });
       // The focus going from cell to cell stays on the board.
       points.addEventListener('focusin', (e) => {
@@ -55,6 +135,6 @@
       });
     }
 
-    return { listen };
+    return { listen, place, view };
   };
 })((window.RaveltoPage = window.RaveltoPage || {}));

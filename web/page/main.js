@@ -26,7 +26,7 @@
     board(canvas) {
       input.listen(canvas);
       form.boardSpeaker = grid.speaker;
-      return [grid.element, ring.element];
+      return [grid.element, ring.element, input.view];
     },
     ratio(k) {
       if (!quiz) return;
@@ -35,6 +35,7 @@
     },
     laidOut() {
       grid.place(form.canvas);
+      input.place();
       ring.update();
     },
     pictureMissing: () => quiz && form.pictures.paint(quiz),
@@ -133,6 +134,7 @@
     drawing.hold();
     quiz = page.quiz(module);
     pass(() => quiz.start(form.ratio));
+    input.place();
     // The controls come into the page with the question's captions, so that
     // each is laid out once, and a few at a time: a caption's first layout is
     // costly. The answer pictures are in the form's first frame: the drawn
