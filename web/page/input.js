@@ -20,6 +20,7 @@
     const label = document.createElement('div');
     view.append(picture, label);
     let touching = false; // a finger is down on the board and the view shows
+    let finger = null; // the pointer of the finger that shows the view
     let board = null;
 
     // Where a pointer event is, in form pixels from the board's top left.
@@ -78,13 +79,16 @@
         e.preventDefault(); // no compatibility mouse events, no selection, no scrolling
         pass(() => {
           grid.enter();
-          if (e.pointerType === 'touch') touch(0, e);
-          else press(e);
+          if (e.pointerType === 'touch') {
+            if (!touching) finger = e.pointerId;
+            touch(0, e);
+          } else press(e);
         });
       });
       canvas.addEventListener('pointermove', (e) => {
         if (e.pointerType === 'touch') {
-          if (touching) touch(1, e);
+          // Only the finger that shows the view moves it.
+          if (touching && e.pointerId === finger) touch(1, e);
           // A further button pressed while another is held comes as a move.
         } else if (e.button >= 0 && e.button < 3 && e.buttons & bits[e.button]) press(e);
       });
