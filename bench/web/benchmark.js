@@ -6,8 +6,8 @@
 //     control/ (the same form drawn by the browser alone, no module);
 //   - a board press, the module's handler and the canvas redraw;
 //   - a finger sliding on the board, with the CPU slowed down 4 times: from
-//     each move of the finger to the next frame painted (the magnified view
-//     follows it), against one frame;
+//     each move's dispatch to the page to the next frame painted (the
+//     magnified view follows it), against one frame;
 //   - the longest main-thread task from navigation until the first question
 //     can be answered (board and answer pictures painted) and the start-up
 //     work after it is done, with the CPU slowed down 4 times, as a slow
@@ -295,17 +295,36 @@ function timeBoardPresses(presses, q) {
 
 // A finger lands on the board in the marking stage and slides across it, a
 // move a frame, through Chromium's touch input with the CPU slowed down; lifted
-// off the board, it takes nothing. Each move is timed from the input's time
-// stamp to the frame after its handler (a task queued from that frame's
-// animation callback runs once the frame has been painted). Returns the times in ms.
-async function timeTouchMoves(page) {
+// off the board, it takes nothing. The page is opened anew beside `visited`,
+// on a screen that takes touch from the start (touch turned on after the load
+// reached no page here), and the right shape picked through the module.
+// Each move is timed from its dispatch to the page to the frame after its
+// handler (a task queued from that frame's animation callback runs once the
+// frame has been painted); apart, how long the input waited in the browser
+// from its time stamp to its dispatch. Returns both lists, in ms.
+async function timeTouchMoves(visited) {
+  const page = await visited.browserContext().newPage();
   await page.setViewport({ ...VIEWPORT, hasTouch: true });
+  await page.goto(visited.url(), { waitUntil: 'load', timeout: 60000 });
+  await page.waitForSelector('#form.ready.painted', { timeout: 60000 });
+  const q = await questionOnShow(page);
+  await page.evaluate((right) => window.ravelto.module._ravelto_click(right), q.right);
   const cdp = await page.createCDPSession();
   const box = await page.$eval('canvas[data-name="Picture1"]', (el) => el.getBoundingClientRect().toJSON());
   await page.evaluate(() => {
     window.__touchFrames = [];
-    document.querySelector('canvas[data-name="Picture1"]').addEventListener('pointermove', (e) => {
-      const at = e.timeStamp;
+    window.__touchWaits = [];
+    let dispatched = 0;
+    document.addEventListener(
+      'pointermove',
+      (e) => {
+        dispatched = performance.now();
+        window.__touchWaits.push(dispatched - e.timeStamp);
+      },
+      true,
+    );
+    document.querySelector('canvas[data-name="Picture1"]').addEventListener('pointermove', () => {
+      const at = dispatched;
       requestAnimationFrame(() => {
         const channel = new MessageChannel();
         channel.port1.onmessage = () => window.__touchFrames.push(performance.now() - at);
@@ -332,12 +351,13 @@ async function timeTouchMoves(page) {
   } finally {
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   }
-  const times = await page.evaluate(() => window.__touchFrames);
+  const [times, waits] = await page.evaluate(() => [window.__touchFrames, window.__touchWaits]);
   if (times.length < TOUCH_MOVES)
     throw new Error(`${times.length} of ${TOUCH_MOVES} moves reached the board`);
   const hidden = await page.evaluate(() => document.querySelector('#form > .touch-view').hidden);
   if (!hidden) throw new Error('the view stayed after the finger lifted');
-  return times.slice(0, TOUCH_MOVES);
+  await page.close();
+  return { frames: times.slice(0, TOUCH_MOVES), waits: waits.slice(0, TOUCH_MOVES) };
 }
 
 // The main thread's long tasks (over 50 ms, as the browser reports them) from
@@ -450,7 +470,9 @@ const visit = (which, root, swFiles) =>
     if (which === 'page') {
       await page.waitForFunction(() => window.ravelto && window.ravelto.module, { timeout: 30000 });
       presses = await page.evaluate(timeBoardPresses, PRESSES, await questionOnShow(page));
-      presses.touchFrames = await timeTouchMoves(page);
+      const touch = await timeTouchMoves(page);
+      presses.touchFrames = touch.frames;
+      presses.touchWaits = touch.waits;
     }
     if (errors.length) throw new Error(`${which}: ${errors.join('; ')}`);
     return { frame, weight, sw, presses };
@@ -639,7 +661,8 @@ async function main() {
           `= ${round.ratio.toFixed(2)}; ${p.weight.bytes} bytes; ` +
           `press ${fmt(p.presses.offRaster, 'µs', 1)} off, ${fmt(p.presses.toggleRaster, 'µs', 1)} toggling ` +
           `(question kind ${p.presses.kind}); finger move to frame at ${CPU_SLOWDOWN}x slowdown ` +
-          `${fmt(median(p.presses.touchFrames), 'ms', 1)} (longest ${fmt(Math.max(...p.presses.touchFrames), 'ms', 1)}); longest task at ${CPU_SLOWDOWN}x slowdown ` +
+          `${fmt(median(p.presses.touchFrames), 'ms', 1)} (longest ${fmt(Math.max(...p.presses.touchFrames), 'ms', 1)}; ` +
+          `waited ${fmt(median(p.presses.touchWaits), 'ms', 1)} before it); longest task at ${CPU_SLOWDOWN}x slowdown ` +
           (round.slow.longest ? fmt(round.slow.longest, 'ms', 0) : 'none over 50 ms') +
           ` (by thread time at full speed, times ${CPU_SLOWDOWN}: ${fmt(CPU_SLOWDOWN * round.traced.longestCpu, 'ms', 0)})`,
       );
@@ -671,6 +694,7 @@ async function main() {
     pressToggleEvent: rounds.map((r) => r.page.presses.toggleEvent),
     touchFrame: rounds.map((r) => median(r.page.presses.touchFrames)),
     touchFrameLongest: rounds.map((r) => Math.max(...r.page.presses.touchFrames)),
+    touchWait: rounds.map((r) => median(r.page.presses.touchWaits)),
     // 0 where the browser reported no task over 50 ms
     longestTask: rounds.map((r) => r.slow.longest),
     longTasks: rounds.map((r) => r.slow.tasks.length),
@@ -792,8 +816,9 @@ async function main() {
     `Finger move: ${TOUCH_MOVES} moves across the board a frame apart through CDP Input.dispatchTouchEvent at ${CPU_SLOWDOWN}x`,
   );
   console.log(
-    `CPU slowdown, each from the pointer event's time stamp to a task queued from the next animation frame (after its paint).`,
+    `CPU slowdown, each from its dispatch to the page to a task queued from the next animation frame (after its paint);`,
   );
+  console.log(`apart, how long the input waited in the browser from the event's time stamp to its dispatch.`);
   console.log(
     `Each visit begins once its browser, launched afresh, has done its own start-up (its processes quiet for half a second).`,
   );
