@@ -51,7 +51,9 @@
         height: picture.height / dpr + 'px',
       });
       Object.assign(label.style, { height: css(band), lineHeight: css(band), fontSize: css(band * 0.75) });
-      label.textContent = quiz().touchLabel();
+      // Laid out anew only when the point changes, not at each move.
+      const named = quiz().touchLabel();
+      if (label.textContent !== named) label.textContent = named;
     }
 
     // Tells the quiz the room the view may take: the form around the board, as laid out.
