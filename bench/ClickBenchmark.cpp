@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "board/BoardPixels.h"
+#include "form/FormDescription.h"
 #include "quiz/ClockRandomSource.h"
 #include "window/BoardWidget.h"
 #include "window/Form1.h"
@@ -32,7 +33,7 @@ std::unique_ptr<Form1> OpenForMarking(RandomSource& random, benchmark::State& st
     }
     for (Control c : {Control::Command11, Control::Command12, Control::Command13, Control::Command14}) {
         auto* button = static_cast<QPushButton*>(form->Widget(c));
-        if (form->QuizLogic().IsRightPick(c)) {
+        if (form->QuizLogic().IsRightPick(FormDescription::Entry(c).shape.value())) {
             button->click();
             break;
         }

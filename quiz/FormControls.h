@@ -25,8 +25,6 @@ public:
     virtual void SetTabStop(Control control, bool stop) = 0;
     // Moves the keyboard focus to the control, which is shown.
     virtual void SetFocus(Control control) = 0;
-    // The visibility last set.
-    virtual bool IsVisible(Control control) const = 0;
     // The board `Picture1`.
     virtual BoardCanvas& Board() = 0;
 };

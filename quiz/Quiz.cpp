@@ -1,21 +1,64 @@
 #include "Quiz.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
-#include <optional>
 #include <string>
+#include <string_view>
 
 #include "../board/AnswerGraph.h"
 #include "../board/BoardUnits.h"
 #include "../board/Grid.h"
-#include "../form/FormDescription.h"
 #include "FormControls.h"
 #include "RandomSource.h"
-#include "Shape.h"
 #include "Speech.h"
 #include "Texts.h"
+
+namespace {
+
+// The controls that belong to a stage: shown while the question is in it, hidden as it ends.
+// The answer buttons cover the board while the shape is chosen, the red hint shows there only
+// after a wrong pick, and "出題" shows once the question is done.
+struct StageControl {
+    Control control;
+    Stage stage;
+    bool shownAtStart;
+};
+constexpr std::array<StageControl, 6> kStageControls{{
+    {Control::Command11, Stage::ShapeChoice, true},
+    {Control::Command12, Stage::ShapeChoice, true},
+    {Control::Command13, Stage::ShapeChoice, true},
+    {Control::Command14, Stage::ShapeChoice, true},
+    {Control::Label9, Stage::ShapeChoice, false},
+    {Control::Command1, Stage::Done, true},
+}};
+
+// The slots of the equation display that change with the kind of question, and which of them
+// each kind shows: a one-line term, or a fraction over the bar with "χ" after it in kind 3.
+constexpr std::array<Control, 5> kEquationSlots{Control::Label5, Control::Label6, Control::Label7,
+                                                Control::Label8, Control::Line1};
+// clang-format off
+constexpr std::array<std::array<bool, 5>, 4> kSlotsShown{{
+    // Label5 Label6 Label7 Label8 Line1
+    {true,  false, false, false, false},  // kind 1: 3χ
+    {false, true,  true,  false, true},   // kind 2: χ over 4
+    {false, true,  true,  true,  true},   // kind 3: 5 over 7, then χ
+    {false, true,  true,  false, true},   // kind 4: 12 over χ
+}};
+// clang-format on
+
+// What a pick of a line or of a hyperbola writes: the instruction when it is right, and the
+// hint, shown when the question's graph is of the other family, that says why it is not.
+struct FamilyTexts {
+    std::string_view markPoints;
+    std::string_view hint;
+};
+constexpr FamilyTexts kLineTexts{Texts::kMarkThree, Texts::kHintInverse};
+constexpr FamilyTexts kHyperbolaTexts{Texts::kMarkFour, Texts::kHintDirect};
+
+}  // namespace
 
 Quiz::Quiz(FormControls& form, RandomSource& random) : form_(form), random_(random) {}
 
@@ -29,7 +72,7 @@ void Quiz::Form1_Load()
 
 void Quiz::Command1_Click()
 {
-    form_.SetVisible(Control::Command1, false);
+    EndStage(Stage::Done);
     for (auto& column : state_.marks) {
         column.fill(0);
     }
@@ -67,11 +110,7 @@ void Quiz::NewQuestion()
                                           std::to_string(state_.questionNumber) +
                                           std::string(Texts::kNumberSuffix));
 
-    form_.SetVisible(Control::Command11, true);
-    form_.SetVisible(Control::Command12, true);
-    form_.SetVisible(Control::Command13, true);
-    form_.SetVisible(Control::Command14, true);
-    form_.SetVisible(Control::Label9, false);
+    BeginStage(Stage::ShapeChoice);
     form_.SetCaption(Control::Label10, Texts::kAskShape);
     // The covered board takes no focus; its cursor waits at the origin.
     form_.SetTabStop(Control::Picture1, false);
@@ -87,11 +126,6 @@ void Quiz::NewQuestion()
         state_.denominator = 1;
         ShowSign(state_.coefficient <= 0);
         form_.SetCaption(Control::Label5, Texts::Magnitude(state_.coefficient) + std::string(Texts::kChi));
-        form_.SetVisible(Control::Label5, true);
-        form_.SetVisible(Control::Label6, false);
-        form_.SetVisible(Control::Label7, false);
-        form_.SetVisible(Control::Label8, false);
-        form_.SetVisible(Control::Line1, false);
         break;
     case 2:
         state_.coefficient = 1;
@@ -102,11 +136,6 @@ void Quiz::NewQuestion()
         ShowSign(state_.denominator <= 0);
         form_.SetCaption(Control::Label6, Texts::Magnitude(state_.denominator));
         form_.SetCaption(Control::Label7, Texts::kChi);
-        form_.SetVisible(Control::Label5, false);
-        form_.SetVisible(Control::Label6, true);
-        form_.SetVisible(Control::Label7, true);
-        form_.SetVisible(Control::Label8, false);
-        form_.SetVisible(Control::Line1, true);
         break;
     case 3: {
         const int slot = Pick(35, 1);
@@ -118,11 +147,6 @@ void Quiz::NewQuestion()
         ShowSign(state_.coefficient <= 0);
         form_.SetCaption(Control::Label7, Texts::Magnitude(state_.coefficient));
         form_.SetCaption(Control::Label6, Texts::Magnitude(state_.denominator));
-        form_.SetVisible(Control::Label5, false);
-        form_.SetVisible(Control::Label6, true);
-        form_.SetVisible(Control::Label7, true);
-        form_.SetVisible(Control::Label8, true);
-        form_.SetVisible(Control::Line1, true);
         break;
     }
     default: {  // 4
@@ -138,13 +162,12 @@ void Quiz::NewQuestion()
         ShowSign(state_.coefficient <= 0);
         form_.SetCaption(Control::Label6, Texts::kChi);
         form_.SetCaption(Control::Label7, Texts::Magnitude(state_.coefficient));
-        form_.SetVisible(Control::Label5, false);
-        form_.SetVisible(Control::Label6, true);
-        form_.SetVisible(Control::Label7, true);
-        form_.SetVisible(Control::Label8, false);
-        form_.SetVisible(Control::Line1, true);
         break;
     }
+    }
+    const auto& shown = kSlotsShown[static_cast<std::size_t>(state_.kind - 1)];
+    for (std::size_t slot = 0; slot < kEquationSlots.size(); ++slot) {
+        form_.SetVisible(kEquationSlots[slot], shown[slot]);
     }
     // The equation spoken whole: its pieces on screen read out of order.
     form_.SetAccessibleName(Control::Label2, Speech::SpokenEquation(state_));
@@ -155,92 +178,59 @@ void Quiz::NewQuestion()
 
 void Quiz::DescribeBoard()
 {
-    const Speech::Stage stage = form_.IsVisible(Control::Command1)    ? Speech::Stage::Done
-                                : form_.IsVisible(Control::Command11) ? Speech::Stage::ShapeChoice
-                                                                      : Speech::Stage::Marking;
-    std::string description = Speech::BoardDescription(stage, state_, boardFocused_ ? &cursor_ : nullptr);
+    std::string description =
+        Speech::BoardDescription(state_.stage, state_, boardFocused_ ? &cursor_ : nullptr);
     if (description == boardDescription_) return;
     boardDescription_ = std::move(description);
     form_.SetAccessibleDescription(Control::Picture1, boardDescription_);
 }
 
-bool Quiz::IsRightPick(Control button) const
+void Quiz::EndStage(Stage ending)
 {
-    const std::optional<Shape> shown = FormDescription::Entry(button).shape;
-    return shown && shown == ShapeOf(state_.kind, state_.coefficient, state_.denominator);
-}
-
-void Quiz::HideAnswerButtons()
-{
-    form_.SetVisible(Control::Command11, false);
-    form_.SetVisible(Control::Command12, false);
-    form_.SetVisible(Control::Command13, false);
-    form_.SetVisible(Control::Command14, false);
-    form_.SetVisible(Control::Label9, false);
-    form_.SetTabStop(Control::Picture1, true);
-}
-
-void Quiz::LineButtonClick(Control button)
-{
-    const bool right = IsRightPick(button);
-    if (right) {
-        HideAnswerButtons();
-        form_.SetCaption(Control::Label10, Texts::kMarkThree);
+    for (const StageControl& c : kStageControls) {
+        if (c.stage == ending) form_.SetVisible(c.control, false);
     }
-    if (state_.kind == 4) {
+}
+
+void Quiz::BeginStage(Stage stage)
+{
+    state_.stage = stage;
+    for (const StageControl& c : kStageControls) {
+        if (c.stage == stage) form_.SetVisible(c.control, c.shownAtStart);
+    }
+}
+
+bool Quiz::IsRightPick(Shape shown) const
+{
+    return shown == ShapeOf(state_.kind, state_.coefficient, state_.denominator);
+}
+
+void Quiz::AnswerButton_Click(Shape shown)
+{
+    const FamilyTexts& texts = IsLine(shown) ? kLineTexts : kHyperbolaTexts;
+    const bool right = IsRightPick(shown);
+    if (right) {
+        EndStage(Stage::ShapeChoice);
+        BeginStage(Stage::Marking);
+        form_.SetTabStop(Control::Picture1, true);
+        form_.SetCaption(Control::Label10, texts.markPoints);
+    }
+    // A pick from the other family than the question's (kinds 1 to 3 are lines) shows the hint.
+    if (IsLine(shown) != (state_.kind != 4)) {
         form_.SetVisible(Control::Label9, true);
     }
     // The hint text is rewritten on every pick, even one that does not show it.
-    form_.SetCaption(Control::Label9, Texts::kHintInverse);
-    if (!right) form_.Announce(Texts::kHintInverse);
+    form_.SetCaption(Control::Label9, texts.hint);
+    if (!right) form_.Announce(texts.hint);
     // The focus follows the question onto the uncovered board.
-    if (right) form_.SetFocus(Control::Picture1);
-    DescribeBoard();
-}
-
-void Quiz::HyperbolaButtonClick(Control button)
-{
-    const bool right = IsRightPick(button);
-    if (right) {
-        HideAnswerButtons();
-        form_.SetCaption(Control::Label10, Texts::kMarkFour);
-    }
-    if (state_.kind != 4) {
-        form_.SetVisible(Control::Label9, true);
-    }
-    form_.SetCaption(Control::Label9, Texts::kHintDirect);
-    if (!right) form_.Announce(Texts::kHintDirect);
     if (right) form_.SetFocus(Control::Picture1);
     DescribeBoard();
 }
 
 void Quiz::Click(Control control)
 {
-    switch (control) {
-    case Control::Command1: Command1_Click(); break;
-    case Control::Command11: Command11_Click(); break;
-    case Control::Command12: Command12_Click(); break;
-    case Control::Command13: Command13_Click(); break;
-    case Control::Command14: Command14_Click(); break;
-    default: break;
-    }
+    if (control == Control::Command1) Command1_Click();
 }
-
-void Quiz::AnswerButtonClick(Control button)
-{
-    const std::optional<Shape> shown = FormDescription::Entry(button).shape;
-    if (!shown) return;
-    if (IsLine(*shown)) {
-        LineButtonClick(button);
-    } else {
-        HyperbolaButtonClick(button);
-    }
-}
-
-void Quiz::Command11_Click() { AnswerButtonClick(Control::Command11); }
-void Quiz::Command12_Click() { AnswerButtonClick(Control::Command12); }
-void Quiz::Command13_Click() { AnswerButtonClick(Control::Command13); }
-void Quiz::Command14_Click() { AnswerButtonClick(Control::Command14); }
 
 bool Quiz::IsOnGraph(int X, int Y) const
 {
@@ -265,9 +255,7 @@ void Quiz::ToggleMark(int X, int Y)
 
 void Quiz::Picture1_MouseDown(int /*button*/, int /*shift*/, float x, float y)
 {
-    if (form_.IsVisible(Control::Command1)) {
-        return;  // the question is done
-    }
+    if (state_.stage == Stage::Done) return;
     // Snap to the nearest lattice point, halves upward. The window delivers only
     // points on the board; the clamp keeps a stray point from leaving the table.
     const auto [X, Y] = NearestLattice(x, y);
@@ -295,13 +283,13 @@ void Quiz::Picture1_MouseDown(int /*button*/, int /*shift*/, float x, float y)
 
 void Quiz::Picture1_KeyDown(BoardKey key)
 {
-    if (form_.IsVisible(Control::Command11) || form_.IsVisible(Control::Command1)) {
+    if (state_.stage != Stage::Marking) {
         return;  // covered, or the question is done: as a click there, nothing
     }
     if (key == BoardKey::Press) {
         Picture1_MouseDown(kLeftButton, 0, static_cast<float>(cursor_.X), static_cast<float>(cursor_.Y));
         // The new state, or the same one again off the graph; when done, the focus on "出題" says so.
-        if (!form_.IsVisible(Control::Command1)) form_.Announce(Speech::PressResult(state_, cursor_));
+        if (state_.stage != Stage::Done) form_.Announce(Speech::PressResult(state_, cursor_));
         return;
     }
     // Up is the learner's +y, which is the board's -y.
@@ -326,9 +314,7 @@ void Quiz::Picture1_KeyDown(BoardKey key)
 
 void Quiz::Picture1_PointActivated(LatticePoint point)
 {
-    if (form_.IsVisible(Control::Command11) || form_.IsVisible(Control::Command1)) {
-        return;  // covered, or the question is done: as Space there, nothing
-    }
+    if (state_.stage != Stage::Marking) return;  // covered, or the question is done: as Space there, nothing
     if (NearestLattice(point.X, point.Y) != point) return;  // no lattice point
     cursor_ = point;
     Picture1_KeyDown(BoardKey::Press);
@@ -346,12 +332,13 @@ void Quiz::Picture1_LostFocus()
     DescribeBoard();
 }
 
-bool Quiz::CursorShown() const { return boardFocused_ && !form_.IsVisible(Control::Command11); }
+bool Quiz::CursorShown() const { return boardFocused_ && state_.stage != Stage::ShapeChoice; }
 
 void Quiz::ShowAnswerGraph()
 {
     DrawAnswerGraph(form_.Board(), state_.kind, state_.coefficient, state_.denominator);
-    form_.SetVisible(Control::Command1, true);
+    EndStage(Stage::Marking);
+    BeginStage(Stage::Done);
     form_.SetCaption(Control::Label10, Texts::kDone);
     form_.SetAccessibleDescription(Control::Command1, Speech::Done());
     form_.SetFocus(Control::Command1);

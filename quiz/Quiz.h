@@ -7,6 +7,7 @@
 #include "BoardKeys.h"
 #include "Control.h"
 #include "QuizState.h"
+#include "Shape.h"
 
 class FormControls;
 class RandomSource;
@@ -24,12 +25,11 @@ public:
     void Form1_Load();
     // Next question: hide "出題", clear every mark, draw the empty grid, pose the next question.
     void Command1_Click();
-    // Shape choice: a pick of the shape the answer button shows (as the form's description gives it).
-    void Command11_Click();
-    void Command12_Click();
-    void Command13_Click();
-    void Command14_Click();
-    // The Click of the push button `control` (Command1, Command11 to Command14); other controls have none.
+    // Shape choice: the Click of an answer button (Command11 to Command14), which picks the
+    // shape its picture shows. The window knows which button shows which shape; the quiz, only
+    // the shape picked.
+    void AnswerButton_Click(Shape shown);
+    // The Click of a push button that shows no shape: Command1. Other controls have none.
     void Click(Control control);
     // Point marking at (x, y) in board units; `button` and `shift` are not looked at.
     void Picture1_MouseDown(int button, int shift, float x, float y);
@@ -55,8 +55,8 @@ public:
 
     // True when the lattice point (X, Y) lies exactly on the current question's graph.
     bool IsOnGraph(int X, int Y) const;
-    // True when the answer button shows the shape of the current question's graph.
-    bool IsRightPick(Control button) const;
+    // True when `shown` is the shape of the current question's graph.
+    bool IsRightPick(Shape shown) const;
 
     const QuizState& State() const { return state_; }
     // The lattice cursor, in board units; the origin at each new question.
@@ -72,11 +72,10 @@ private:
     // floor(m * r) + b for a fresh draw r.
     int Pick(int m, int b);
     void ShowSign(bool negative);
-    void HideAnswerButtons();
-    // A pick of an answer button: by the family of the shape it shows, a line or a hyperbola.
-    void AnswerButtonClick(Control button);
-    void LineButtonClick(Control button);
-    void HyperbolaButtonClick(Control button);
+    // The stage `ending` ends: the controls that belong to it hide.
+    void EndStage(Stage ending);
+    // The question enters `stage`: the controls that belong to it show, or hide, as it begins.
+    void BeginStage(Stage stage);
     // Tells a screen reader the board's stage and marks, when they have changed.
     void DescribeBoard();
 

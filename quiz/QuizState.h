@@ -5,6 +5,10 @@
 
 #include "../board/BoardUnits.h"
 
+// The stages of a question, in the order it passes through them: the learner picks the
+// graph's shape, then marks its points; when enough are marked the question is done.
+enum class Stage : std::int16_t { ShapeChoice, Marking, Done };
+
 // The whole state of the quiz. One instance, owned by the window, all zero at creation.
 struct QuizState {
     // 1: y = c x, 2: y = x / d, 3: y = (c / d) x, 4: y = c / x; 0 before the first question.
@@ -20,6 +24,8 @@ struct QuizState {
     // Slots 1 to 35: the proper fractions n/d in lowest terms, 2 <= d <= 8, 1 <= n <= 8.
     std::array<std::int16_t, 41> fractionNumerators{};
     std::array<std::int16_t, 41> fractionDenominators{};
+    // The current question's stage; which controls the window shows follows from it.
+    Stage stage = Stage::ShapeChoice;
 
     // The mark of the lattice point (X, Y), X and Y from kLatticeMin to kLatticeMax.
     std::int16_t& Mark(int X, int Y)

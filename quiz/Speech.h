@@ -9,9 +9,6 @@
 // What a screen reader says of the question and the board (UTF-8).
 namespace Speech {
 
-// The stage of the question, as the window shows it.
-enum class Stage { ShapeChoice, Marking, Done };
-
 // The whole equation as a learner reads it aloud: "ｙ＝マイナス 7分の5χ".
 std::string SpokenEquation(const QuizState& state);
 

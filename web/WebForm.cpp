@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include "form/FormDescription.h"
 #include "quiz/Speech.h"
 
 // The page's side: each call goes to the object the script handed to the module as `ui`.
@@ -20,13 +19,6 @@ EM_JS(void, ui_tab_stop, (int control, int stop), { Module.ui.tabStop(control, s
 EM_JS(void, ui_focus, (int control), { Module.ui.focus(control); });
 // clang-format on
 
-WebForm::WebForm()
-{
-    for (const auto& entry : FormDescription::Controls()) {
-        visible_[static_cast<int>(entry.control)] = entry.visible;
-    }
-}
-
 void WebForm::SetCaption(Control control, std::string_view text)
 {
     const std::string spoken = Speech::Unadorned(text);
@@ -36,7 +28,6 @@ void WebForm::SetCaption(Control control, std::string_view text)
 
 void WebForm::SetVisible(Control control, bool visible)
 {
-    visible_[static_cast<int>(control)] = visible;
     ui_visible(static_cast<int>(control), visible ? 1 : 0);
 }
 
@@ -55,5 +46,3 @@ void WebForm::Announce(std::string_view text) { ui_announce(text.data(), static_
 void WebForm::SetTabStop(Control control, bool stop) { ui_tab_stop(static_cast<int>(control), stop ? 1 : 0); }
 
 void WebForm::SetFocus(Control control) { ui_focus(static_cast<int>(control)); }
-
-bool WebForm::IsVisible(Control control) const { return visible_[static_cast<int>(control)]; }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include "board/RetainedBoard.h"
 #include "WebRaster.h"
 #include "quiz/FormControls.h"
@@ -10,8 +8,6 @@
 // handed to the page's script, which changes the DOM and paints the canvas.
 class WebForm final : public FormControls {
 public:
-    WebForm();
-
     void SetCaption(Control control, std::string_view text) override;
     void SetVisible(Control control, bool visible) override;
     void SetAccessibleName(Control control, std::string_view text) override;
@@ -19,7 +15,6 @@ public:
     void Announce(std::string_view text) override;
     void SetTabStop(Control control, bool stop) override;
     void SetFocus(Control control) override;
-    bool IsVisible(Control control) const override;
     BoardCanvas& Board() override { return board_; }
 
     // The board's device pixels per logical pixel: the page's scale times the screen's.
@@ -27,7 +22,6 @@ public:
     const RetainedBoard& KeptBoard() const { return board_; }
 
 private:
-    std::array<bool, kControlCount> visible_{};
     WebRaster raster_{0};
     RetainedBoard board_{raster_};
 };

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,18 @@ EMSCRIPTEN_KEEPALIVE void ravelto_start(double ratio)
 // The board's device pixels per logical pixel changed: paint it anew.
 EMSCRIPTEN_KEEPALIVE void ravelto_set_ratio(double ratio) { app->form.SetBoardRatio(ratio); }
 
-// A completed click on a push button, by its control number.
-EMSCRIPTEN_KEEPALIVE void ravelto_click(int control) { app->quiz.Click(static_cast<Control>(control)); }
+// A completed click on a push button, by its control number: an answer button picks the
+// shape it shows, another push button has a Click of its own.
+EMSCRIPTEN_KEEPALIVE void ravelto_click(int control)
+{
+    if (control < 0 || control >= kControlCount) return;
+    const Control button = static_cast<Control>(control);
+    if (const std::optional<Shape> shown = FormDescription::Entry(button).shape) {
+        app->quiz.AnswerButton_Click(*shown);
+    } else {
+        app->quiz.Click(button);
+    }
+}
 
 // A press of the DOM mouse button `domButton` (0 left, 1 middle, 2 right; a
 // touch is 0) at (x, y) logical pixels from the board's top left; `shift` has

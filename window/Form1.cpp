@@ -145,8 +145,13 @@ QWidget* Form1::BuildControl(const ControlSpec& entry)
         } else {
             button->setFont(GothicFont(entry.fontPixels, entry.bold));
         }
-        const Control control = entry.control;
-        connect(button, &QPushButton::clicked, this, [this, control] { quiz_.Click(control); });
+        // An answer button picks the shape it shows; another push button has a Click of its own.
+        if (const std::optional<Shape> shown = entry.shape) {
+            connect(button, &QPushButton::clicked, this, [this, shown] { quiz_.AnswerButton_Click(*shown); });
+        } else {
+            const Control control = entry.control;
+            connect(button, &QPushButton::clicked, this, [this, control] { quiz_.Click(control); });
+        }
         button->installEventFilter(this);
         return button;
     }
@@ -238,7 +243,5 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
-
-bool Form1::IsVisible(Control control) const { return !Widget(control)->isHidden(); }
 
 BoardCanvas& Form1::Board() { return *picture1_; }

@@ -30,7 +30,6 @@ public:
     void Announce(std::string_view text) override;
     void SetTabStop(Control control, bool stop) override;
     void SetFocus(Control control) override;
-    bool IsVisible(Control control) const override;
     BoardCanvas& Board() override;
 
     const Quiz& QuizLogic() const { return quiz_; }

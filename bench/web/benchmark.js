@@ -585,17 +585,6 @@ function printTable(rows) {
 
 // ---------------------------------------------------------------- main
 
-// The JSON array that opens where `opening` (a pattern ending at its "[") ends in `source`, nested arrays and all.
-function arrayAfter(source, opening) {
-  const from = source.search(opening) + source.match(opening)[0].length - 1;
-  let depth = 0;
-  for (let i = from; i < source.length; i++) {
-    if (source[i] === '[') depth++;
-    else if (source[i] === ']' && --depth === 0) return source.slice(from, i + 1);
-  }
-  throw new Error(`no whole array after ${opening} in sw.js`);
-}
-
 async function main() {
   const args = parseArgs(process.argv.slice(2));
   if (args.site) SITE = path.resolve(args.site);
@@ -603,9 +592,9 @@ async function main() {
     console.error(`benchmark: no built site in ${SITE}; build it first: tools/build-web`);
     process.exit(1);
   }
-  const swSource = fs.readFileSync(path.join(SITE, 'sw.js'), 'utf8');
-  // What the worker keeps at once: everything the page cannot run without (the rest once asked for).
-  const swFiles = JSON.parse(arrayAfter(swSource, /\bREQUIRED ?= ?\[/)).length;
+  // What the worker keeps at once: everything the page cannot run without (the rest once asked for),
+  // as the site's manifest lists it.
+  const swFiles = JSON.parse(fs.readFileSync(path.join(SITE, 'files.json'), 'utf8')).needs.length;
 
   // One root holds the built site and the still form side by side.
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-root-'));

@@ -29,7 +29,7 @@ TEST_F(QuizFixture, EveryPossibleQuestionHasOneRightButtonAndEnoughPointsOnTheBo
 
                 std::vector<Control> right;
                 for (Control button : kAnswerButtons) {
-                    if (quiz.IsRightPick(button)) right.push_back(button);
+                    if (quiz.IsRightPick(ShapeOn(button))) right.push_back(button);
                 }
                 ASSERT_EQ(right.size(), 1u) << what;
 

@@ -118,7 +118,7 @@ TEST_P(PressAtCursor, IsExactlyAClickAtThatLatticePoint)
     clicked.Form1_Load();
     StartWith(c.kind, c.value, c.negative);
     for (Control button : kAnswerButtons) {
-        if (clicked.IsRightPick(button)) clicked.Click(button);
+        if (clicked.IsRightPick(ShapeOn(button))) clicked.AnswerButton_Click(ShapeOn(button));
     }
     PickRightShape();
 

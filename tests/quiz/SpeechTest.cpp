@@ -79,8 +79,8 @@ TEST(BoardDescription, CountsWhatAHyperbolaStillNeeds)
     state.coefficient = -8;
     state.marks[8 + 8][1 + 8] = 1;    // board (8, 1), the learner's (8, -1)
     state.marks[-1 + 8][-8 + 8] = 1;  // board (-1, -8), the learner's (-1, 8)
-    EXPECT_EQ(Speech::BoardDescription(Speech::Stage::Marking, state), "印：(－1, 8)、(8, －1)。あと2つ");
-    EXPECT_EQ(Speech::BoardDescription(Speech::Stage::Marking, QuizState{.kind = 4}), "印なし。あと4つ");
+    EXPECT_EQ(Speech::BoardDescription(Stage::Marking, state), "印：(－1, 8)、(8, －1)。あと2つ");
+    EXPECT_EQ(Speech::BoardDescription(Stage::Marking, QuizState{.kind = 4}), "印なし。あと4つ");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "RecordingForm.h"
 #include "ScriptedRandom.h"
+#include "form/FormDescription.h"
 #include "quiz/Quiz.h"
 
 // A quiz on a recording form with scripted draws.
@@ -19,8 +20,8 @@ protected:
     void PickRightShape()
     {
         for (Control button : kAnswerButtons) {
-            if (quiz.IsRightPick(button)) {
-                quiz.Click(button);
+            if (quiz.IsRightPick(ShapeOn(button))) {
+                quiz.AnswerButton_Click(ShapeOn(button));
                 return;
             }
         }
@@ -28,16 +29,13 @@ protected:
     }
     static constexpr Control kAnswerButtons[] = {Control::Command11, Control::Command12, Control::Command13,
                                                  Control::Command14};
-    // A click on the answer button Command11 to Command14, by its number.
+    // The shape an answer button shows, which its click picks, as the form's description gives it.
+    static Shape ShapeOn(Control button) { return FormDescription::Entry(button).shape.value(); }
+    // A click on the answer button Command11 to Command14, by its number, as the window hands it on.
     void Click(int button)
     {
-        switch (button) {
-        case 11: quiz.Command11_Click(); break;
-        case 12: quiz.Command12_Click(); break;
-        case 13: quiz.Command13_Click(); break;
-        case 14: quiz.Command14_Click(); break;
-        default: FAIL() << "no answer button " << button;
-        }
+        if (button < 11 || button > 14) FAIL() << "no answer button " << button;
+        quiz.AnswerButton_Click(ShapeOn(kAnswerButtons[button - 11]));
     }
     // A left click at the board point (x, y).
     void ClickBoard(float x, float y, int button = kLeftButton) { quiz.Picture1_MouseDown(button, 0, x, y); }

@@ -25,7 +25,6 @@ public:
     void Announce(std::string_view text) override;
     void SetTabStop(Control control, bool stop) override;
     void SetFocus(Control control) override;
-    bool IsVisible(Control control) const override { return visible_.at(control); }
     BoardCanvas& Board() override { return *this; }
 
     void Cls() override;
@@ -35,6 +34,8 @@ public:
     void SetForeColor(Rgb color) override;
 
     const std::string& Caption(Control control) const { return captions_.at(control); }
+    // The visibility last set: what the learner sees, which the quiz itself never asks.
+    bool IsVisible(Control control) const { return visible_.at(control); }
 
     // Every operation in order: "Caption Label1 第1問", "Visible Label9 0", "Cls",
     // "Line -8 -8 8 -8 w1 0,0,0" (with the pen width and colour in force), "Circle 0 0 0.5 w1 255,0,0",

@@ -1,7 +1,7 @@
 // The page's first script, in its head, before anything is drawn. It holds the
 // rule for the form's scale, used by pictures.js (which follows it in the head)
-// and by form.js to lay the form out, and asks for the module's WebAssembly at
-// once, beside the answer pictures. It also marks the page as
+// and by form.js to lay the form out, and asks for the module's WebAssembly and
+// the font at once, beside the answer pictures. It also marks the page as
 // scripted, which hides the message for a browser or server that stops the
 // page's scripts; should the page's own script not run after all, the message
 // shows again once the page has been read.
@@ -13,7 +13,7 @@
     // Whether this is the one-file page, which carries its module, font and pictures itself.
     oneFile: __ONE_FILE__,
 
-    files: __FILES__, // the module's WebAssembly and the font, by their names in the site
+    files: __FILES__, // the module's WebAssembly and the font, by their names in the site and their addresses
 
     // CSS pixels per form pixel: the whole form, as large as a viewport of
     // `width` by `height` CSS pixels holds it, up or down (a portrait phone
@@ -42,7 +42,17 @@
     page.files.moduleAddress = page.files.compressedModuleAddress;
     page.files.compressed = true;
   }
-  if (!page.oneFile) page.preload(page.files.moduleAddress, 'fetch', true);
+  // The first visit after a failure asks for them past every cache (loading.js),
+  // which a preload cannot; the visit that failed left its mark (offline.js).
+  try {
+    page.afterFailure = !page.oneFile && localStorage.getItem('ravelto-failed') !== null;
+  } catch (e) {
+    page.afterFailure = false; // no storage for this page: each visit as any other
+  }
+  if (!page.oneFile && !page.afterFailure) {
+    page.preload(page.files.moduleAddress, 'fetch', true);
+    page.preload(page.files.fontAddress, 'fetch', true);
+  }
 
   const root = document.documentElement;
   root.classList.add('scripted');
