@@ -35,15 +35,16 @@ COMPRESSED_MODULE_FILE = MODULE_FILE + ".gz"
 MANIFEST_FILE = "manifest.webmanifest"
 # The page's script, in the order its parts are joined: each part hangs what it
 # offers on the page's one object, and main.js, last, wires them.
-PAGE_SCRIPTS = ("bridge.js", "form.js", "drawing.js", "input.js", "speech.js", "loading.js", "failures.js",
-                "offline.js", "main.js")
+PAGE_SCRIPTS = ("bridge.js", "form.js", "drawing.js", "grid.js", "ring.js", "input.js", "speech.js", "loading.js",
+                "failures.js", "offline.js", "main.js")
 
 
 def early(page, form, answers, files, one_file):
-    """The page's first script (early.js), with the form's size, the answer
+    """The page's first script (early.js, then pictures.js), with the form's size, the answer
     pictures it asks for at once, the names of the files the page loads and
     whether it is the one-file page."""
-    code = (page / "early.js").read_text(encoding="utf-8").replace("__ONE_FILE__", json.dumps(one_file))
+    code = "\n".join((page / name).read_text(encoding="utf-8") for name in ("early.js", "pictures.js"))
+    code = code.replace("__ONE_FILE__", json.dumps(one_file))
     return (code.replace("__FORM_SIZE__", json.dumps([form["width"], form["height"]]))
             .replace("__ANSWERS__", json.dumps(answers))
             .replace("__FILES__", json.dumps(files)))
