@@ -5,12 +5,8 @@
 // press. And a click on a point's cell that no pointer made (a screen reader's
 // activation) marks exactly as Space on that point.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { serve } from '../../tools/serve-web.mjs';
+import { describe, test } from 'node:test';
 import {
-  SITE,
-  launch,
-  openPage,
   state,
   rightAnswer,
   centreOf,
@@ -27,24 +23,14 @@ import {
   neededMarks,
   pressResult,
 } from './lib.js';
-
-let server;
-let browser;
-before(async () => {
-  server = await serve(SITE);
-  browser = await launch('chromium');
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+import { forEachEngine } from './engines.js';
 
 const DEVICES = [
   { name: 'phone', width: 390, height: 844, dpr: 3, isMobile: true },
   { name: 'tablet', width: 1024, height: 768, dpr: 2, isMobile: false },
 ];
 
-async function open(device) {
+async function open(web, device) {
   const viewport = {
     width: device.width,
     height: device.height,
@@ -52,7 +38,7 @@ async function open(device) {
     isMobile: device.isMobile,
     hasTouch: true,
   };
-  const page = await openPage(browser, server.url, {
+  const page = await web.open({
     width: device.width,
     height: device.height,
     dpr: device.dpr,
@@ -157,81 +143,84 @@ const CASES = [
   },
 ];
 
-for (const device of DEVICES) {
-  describe(`${device.name}, ${device.width}x${device.height} at ${device.dpr}x`, () => {
-    for (const c of CASES) {
-      test(c.name, { timeout: 60000 }, async () => {
-        const page = await open(device);
-        const question = await marking(page);
-        const marked = await c.play(page, await geometry(page), question);
-        assert.equal(await view(page), null, 'the view is hidden once the finger is up');
-        assert.deepEqual((await state(page)).marks.map(String).sort(), marked.map(String).sort());
-        assertClean(page);
-        await closePage(page);
-      });
-    }
+// Touch input is Chromium's own (the other engines' automation gives no fingers).
+forEachEngine({ engines: ['chromium'], title: (engine) => `${engine}: touch` }, (web) => {
+  for (const device of DEVICES) {
+    describe(`${device.name}, ${device.width}x${device.height} at ${device.dpr}x`, () => {
+      for (const c of CASES) {
+        test(c.name, { timeout: 60000 }, async () => {
+          const page = await open(web, device);
+          const question = await marking(page);
+          const marked = await c.play(page, await geometry(page), question);
+          assert.equal(await view(page), null, 'the view is hidden once the finger is up');
+          assert.deepEqual((await state(page)).marks.map(String).sort(), marked.map(String).sort());
+          assertClean(page);
+          await closePage(page);
+        });
+      }
 
-    // The mouse and the pen take the point as they press, before they lift.
-    for (const pointerType of ['mouse', 'pen']) {
-      test(`the ${pointerType} takes the point as it presses`, { timeout: 60000 }, async () => {
-        const page = await open(device);
-        const { point } = await marking(page);
-        const at = latticePixel(await geometry(page), ...point);
-        const mouse = (type, buttons) =>
-          page.cdp.send('Input.dispatchMouseEvent', {
-            type,
-            x: at.x,
-            y: at.y,
-            button: 'left',
-            buttons,
-            clickCount: 1,
-            pointerType,
-          });
-        await mouse('mousePressed', 1);
-        assert.deepEqual((await state(page)).marks, [point], 'marked on the press');
-        assert.equal(await view(page), null, 'no view for the mouse or the pen');
-        await mouse('mouseReleased', 0);
-        assert.deepEqual((await state(page)).marks, [point]);
-        assertClean(page);
-        await closePage(page);
-      });
-    }
-  });
-}
-
-// A screen reader's activation of a cell is a click() on it: every one of the
-// 289, in turn, marks and says exactly what Space on that point does.
-test('a click on each cell is Space on its point', { timeout: 120000 }, async () => {
-  const page = await open(DEVICES[0]);
-  let s = (await marking(page)).s;
-  s = { ...s, marks: [] };
-  await page.evaluate(new Function(LISTEN));
-  await page.waitForFunction(() => document.querySelectorAll('#form [role="gridcell"]').length === 289);
-  let done = false;
-  for (const [X, Y] of latticePoints().sort((a, b) => a[1] - b[1] || a[0] - b[0])) {
-    const cell = (Y + 8) * 17 + (X + 8);
-    await page.evaluate((i) => document.querySelectorAll('#form [role="gridcell"]')[i].click(), cell);
-    await new Promise((resolve) => setTimeout(resolve, 0));
-    const heard = await page.evaluate(new Function(HEARD));
-    const now = await state(page);
-    let expected = s.marks;
-    let said = [];
-    if (!done && onGraph(s, X, Y)) {
-      const marked = s.marks.some(([a, b]) => a === X && b === Y);
-      expected = marked ? s.marks.filter(([a, b]) => a !== X || b !== Y) : [...s.marks, [X, Y]];
-    }
-    const next = { ...s, marks: expected };
-    if (!done) said = expected.length === neededMarks(s) ? [] : [pressResult(next, [X, Y])];
-    assert.deepEqual(
-      now.marks.map(String).sort(),
-      expected.map(String).sort(),
-      `after a click on (${X}, ${Y})`,
-    );
-    assert.deepEqual(heard, said, `heard after a click on (${X}, ${Y})`);
-    done = done || expected.length === neededMarks(s);
-    s = next;
+      // The mouse and the pen take the point as they press, before they lift.
+      for (const pointerType of ['mouse', 'pen']) {
+        test(`the ${pointerType} takes the point as it presses`, { timeout: 60000 }, async () => {
+          const page = await open(web, device);
+          const { point } = await marking(page);
+          const at = latticePixel(await geometry(page), ...point);
+          const mouse = (type, buttons) =>
+            page.cdp.send('Input.dispatchMouseEvent', {
+              type,
+              x: at.x,
+              y: at.y,
+              button: 'left',
+              buttons,
+              clickCount: 1,
+              pointerType,
+            });
+          await mouse('mousePressed', 1);
+          assert.deepEqual((await state(page)).marks, [point], 'marked on the press');
+          assert.equal(await view(page), null, 'no view for the mouse or the pen');
+          await mouse('mouseReleased', 0);
+          assert.deepEqual((await state(page)).marks, [point]);
+          assertClean(page);
+          await closePage(page);
+        });
+      }
+    });
   }
-  assert.ok(done, 'the clicks finished the question');
-  assertClean(page);
-  await closePage(page);
+
+  // A screen reader's activation of a cell is a click() on it: every one of the
+  // 289, in turn, marks and says exactly what Space on that point does.
+  test('a click on each cell is Space on its point', { timeout: 120000 }, async () => {
+    const page = await open(web, DEVICES[0]);
+    let s = (await marking(page)).s;
+    s = { ...s, marks: [] };
+    await page.evaluate(new Function(LISTEN));
+    await page.waitForFunction(() => document.querySelectorAll('#form [role="gridcell"]').length === 289);
+    let done = false;
+    for (const [X, Y] of latticePoints().sort((a, b) => a[1] - b[1] || a[0] - b[0])) {
+      const cell = (Y + 8) * 17 + (X + 8);
+      await page.evaluate((i) => document.querySelectorAll('#form [role="gridcell"]')[i].click(), cell);
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      const heard = await page.evaluate(new Function(HEARD));
+      const now = await state(page);
+      let expected = s.marks;
+      let said = [];
+      if (!done && onGraph(s, X, Y)) {
+        const marked = s.marks.some(([a, b]) => a === X && b === Y);
+        expected = marked ? s.marks.filter(([a, b]) => a !== X || b !== Y) : [...s.marks, [X, Y]];
+      }
+      const next = { ...s, marks: expected };
+      if (!done) said = expected.length === neededMarks(s) ? [] : [pressResult(next, [X, Y])];
+      assert.deepEqual(
+        now.marks.map(String).sort(),
+        expected.map(String).sort(),
+        `after a click on (${X}, ${Y})`,
+      );
+      assert.deepEqual(heard, said, `heard after a click on (${X}, ${Y})`);
+      done = done || expected.length === neededMarks(s);
+      s = next;
+    }
+    assert.ok(done, 'the clicks finished the question');
+    assertClean(page);
+    await closePage(page);
+  });
 });
