@@ -31,9 +31,17 @@
     const grid = document.createElement('div');
     grid.className = 'points';
     grid.setAttribute('role', 'grid');
-    const rows = document.createElement('div'); // the points, hidden from screen readers while covered
+    // The points, out of the grid while the board is covered. Taken out and put
+    // back whole: Chromium tells of a subtree hidden or shown by aria-hidden with
+    // an event for each of its nodes, some six hundred here, which a screen
+    // reader works through for tens of seconds before it speaks again; a subtree
+    // taken out of the document or put back is told with one.
+    const rows = document.createElement('div');
     rows.setAttribute('role', 'rowgroup');
-    grid.append(rows);
+    const cover = (covered) => {
+      if (covered) rows.remove();
+      else if (rows.parentNode !== grid) grid.append(rows);
+    };
     let cells = []; // by cell number, made once the quiz has started
     let named = []; // each cell's name as last set, by cell number
     let stopCell = null; // the cell that is the board's tab stop, if any
@@ -112,7 +120,7 @@
         stopCell = nextStop;
       }
       // Covered, the board is no tab stop and its points are not read.
-      stop ? rows.removeAttribute('aria-hidden') : rows.setAttribute('aria-hidden', 'true');
+      cover(!stop);
       if (grid.contains(document.activeElement) && document.activeElement !== cursor) {
         if (entered) entered.removeAttribute('aria-description');
         entered = null;
@@ -174,7 +182,7 @@
       el.setAttribute('aria-hidden', 'true');
       stop = el.tabIndex >= 0;
       el.tabIndex = -1;
-      stop ? rows.removeAttribute('aria-hidden') : rows.setAttribute('aria-hidden', 'true');
+      cover(!stop);
       form.boardSpeaker = board;
       const bits = [1, 4, 2]; // DOM button 0, 1, 2 -> its bit in `buttons`
       const press = (e) => {
@@ -202,7 +210,11 @@
         if (index < 0) return;
         let taken = false;
         act(() => (taken = quiz().key(index, e.ctrlKey || e.altKey || e.metaKey)));
-        if (taken) e.preventDefault(); // no scrolling, no click from Space
+        if (!taken) return;
+        e.preventDefault(); // no scrolling, no click from Space
+        // The entry's words are said once: the first key ends them, as its own result is said.
+        if (entered) entered.removeAttribute('aria-description');
+        entered = null;
       });
       // The focus going from cell to cell stays on the board.
       grid.addEventListener('focusin', (e) => {
