@@ -132,9 +132,13 @@ class Play:
             said[:] = heard(self.s.log.spoken_since(start))
             return expect(said) and self.s.log.quiet_for() >= SETTLE
         try:
-            wait_until(f"Orca to say {what} after {key}", done, 10 if self.keep_going else 30)
+            wait_until(f"Orca to say {what} after {key}", done, 30)
         except SessionError as e:
-            wait_until("Orca to fall silent", lambda: self.s.log.quiet_for() >= SETTLE, 30)
+            if not self.keep_going:
+                self.transcript.append((key, list(said)))
+                raise Failure(f"{e}; it said {said}") from None
+            # Orca may be busy for long: what it says once it is done still belongs to this key.
+            wait_until("Orca to fall silent", lambda: self.s.log.quiet_for() >= SETTLE, 300)
             said[:] = heard(self.s.log.spoken_since(start))
             self.transcript.append((key, list(said)))
             self.fail(f"{e}; it said {said}")
