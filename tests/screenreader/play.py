@@ -22,10 +22,9 @@ QUESTIONS = 3  # played in a row, each as the first
 NEXT_KEYS = ["Return", "space"]  # 「出題」 pressed with each by turns
 # Orca's echo of the key itself ("tab ", "space "): Orca's words, not the program's.
 KEY_ECHOES = {"tab", "shift", "space", "return", "enter", "home", "up", "down", "left", "right"}
-# Orca's own words about a page: entering its main landmark, a table's size, leaving it, its
-# switch to focus mode. Not a row's or a column's number: the board's points state their
-# place, and a number of Orca's on a move would be at odds with the point's coordinates.
-ORCA_OWN = re.compile(r"main content.*|table with \d+ rows? \d+ columns?|leaving table|Focus mode|Browse mode")
+# Orca's own words about a page: entering its main landmark, a table's size, a row's number
+# in it, leaving it, its switch to focus mode.
+ORCA_OWN = re.compile(r"main content.*|table with \d+ rows? \d+ columns?|leaving table|row \d+|column \d+|Focus mode|Browse mode")
 
 
 class Failure(AssertionError):

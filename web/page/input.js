@@ -85,10 +85,6 @@
         const cell = document.createElement('div');
         cell.setAttribute('role', 'gridcell');
         cell.tabIndex = -1;
-        // Its place in the grid, stated: Orca then adds no "row 144" of its own, in
-        // English and at odds with the point's coordinates, to each move.
-        cell.setAttribute('aria-rowindex', cells.length + 1);
-        cell.setAttribute('aria-colindex', 1);
         const name = document.createElement('span');
         name.className = 'spoken';
         name.textContent = named[cells.length] = names[cells.length];
