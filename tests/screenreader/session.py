@@ -182,10 +182,14 @@ class Session:
 
     def _check_speech_is_heard(self):
         """Speech reaches the null sink: while a phrase is spoken, the sound server plays a stream."""
-        subprocess.run(["spd-say", "--language", "ja", "音声の確認です。音声の確認です。"], env=self.env,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        # speech-dispatcher makes its socket before it answers on it: asked too soon, it refuses.
+        def said():
+            return subprocess.run(["spd-say", "--language", "ja", "音声の確認です。音声の確認です。"],
+                                  env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+        wait_until("speech-dispatcher to take a phrase", said, 20)
         try:
-            wait_until("speech on the sound server's sink", lambda: (self._pactl("list", "short", "sink-inputs") or "").strip(), 20)
+            wait_until("speech on the sound server's sink",
+                       lambda: (self._pactl("list", "short", "sink-inputs") or "").strip(), 20)
         finally:
             subprocess.run(["spd-say", "--cancel"], env=self.env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
