@@ -1,11 +1,14 @@
 // The hot paths of a learner's clicks, through the real window offscreen:
 // a board click while marking points (snap, judge, redraw of grid and discs
 // into the board's image, and the repaint of the board), and "出題" (clear,
-// grid, next question, repaint). Run once per screen scale; see bench/run.
+// grid, next question, repaint), and a finger sliding on the board (the touch's
+// magnified view painted anew and repainted at each move, as the next frame shows it).
+// Run once per screen scale; see bench/run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPushButton>
+#include <QPointingDevice>
 #include <QTest>
 #include <memory>
 
@@ -14,15 +17,20 @@
 #include "quiz/ClockRandomSource.h"
 #include "window/BoardWidget.h"
 #include "window/Form1.h"
+#include "window/TouchView.h"
 
 namespace {
 
-// Opens the window and picks the right shape, so the board takes clicks.
-std::unique_ptr<Form1> OpenForMarking(RandomSource& random)
+// Opens the window and picks the right shape, so the board takes clicks; none,
+// with the benchmark told, when the window is not shown.
+std::unique_ptr<Form1> OpenForMarking(RandomSource& random, benchmark::State& state)
 {
     auto form = std::make_unique<Form1>(random);
     form->show();
-    if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
+    if (!QTest::qWaitForWindowExposed(form.get())) {
+        state.SkipWithError("the window was not exposed");
+        return nullptr;
+    }
     for (Control c : {Control::Command11, Control::Command12, Control::Command13, Control::Command14}) {
         auto* button = static_cast<QPushButton*>(form->Widget(c));
         if (form->QuizLogic().IsRightPick(FormDescription::Entry(c).shape.value())) {
@@ -43,11 +51,8 @@ QPoint Pixel(int X, int Y)
 void BoardClickOffTheGraph(benchmark::State& state)
 {
     ClockRandomSource random;
-    auto form = OpenForMarking(random);
-    if (!form) {
-        state.SkipWithError("the window was not exposed");
-        return;
-    }
+    auto form = OpenForMarking(random, state);
+    if (!form) return;
     BoardWidget* board = form->Picture1();
     // (0, 7) is off every graph but the upright line x = 0, which no question has.
     const QPoint at = Pixel(0, 7);
@@ -65,11 +70,8 @@ void BoardClickMarkAndUnmark(benchmark::State& state)
     ClockRandomSource random;
     std::unique_ptr<Form1> form;
     do {
-        form = OpenForMarking(random);
-        if (!form) {
-            state.SkipWithError("the window was not exposed");
-            return;
-        }
+        form = OpenForMarking(random, state);
+        if (!form) return;
     } while (form->QuizLogic().State().kind == 4);
     BoardWidget* board = form->Picture1();
     const QPoint origin = Pixel(0, 0);
@@ -83,6 +85,33 @@ void BoardClickMarkAndUnmark(benchmark::State& state)
     state.counters["scale"] = form->devicePixelRatioF();
 }
 BENCHMARK(BoardClickMarkAndUnmark)->Unit(benchmark::kMicrosecond);
+
+// A finger resting on the board slides from one point to the next and back:
+// each move paints the magnified view anew and repaints it, as the next frame shows it.
+void TouchMove(benchmark::State& state)
+{
+    ClockRandomSource random;
+    auto form = OpenForMarking(random, state);
+    if (!form) return;
+    BoardWidget* board = form->Picture1();
+    QPointingDevice* screen = QTest::createTouchDevice();
+    QTest::touchEvent(form.get(), screen).press(0, board->mapTo(form.get(), Pixel(2, 3)));
+    const QPoint a = board->mapTo(form.get(), Pixel(2, 3));
+    const QPoint b = board->mapTo(form.get(), Pixel(3, 3));
+    bool there = false;
+    for (auto _ : state) {
+        QTest::touchEvent(form.get(), screen).move(0, there ? a : b);
+        there = !there;
+        board->View()->repaint();
+    }
+    // Lifted off the board: nothing is taken.
+    QTest::touchEvent(form.get(), screen).move(0, QPoint(2, 2));
+    QTest::touchEvent(form.get(), screen).release(0, QPoint(2, 2));
+    if (board->View() == nullptr || board->View()->isVisible())
+        state.SkipWithError("the view did not follow");
+    state.counters["scale"] = form->devicePixelRatioF();
+}
+BENCHMARK(TouchMove)->Unit(benchmark::kMicrosecond);
 
 // "出題": hide it, clear the marks, draw the grid, pose the next question, repaint the window.
 void NextQuestion(benchmark::State& state)

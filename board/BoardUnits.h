@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 // The board's own coordinate system. Its left edge is x = -8 and its top edge
 // y = -8; it is 16.1 units across each way over 200 x 200 pixels, x growing to
 // the right and y downward. The learner's point (x, y) is the board's (x, -y).
@@ -24,3 +27,14 @@ struct LatticePoint {
     int Y = 0;
     friend bool operator==(const LatticePoint&, const LatticePoint&) = default;
 };
+
+// The lattice point nearest to the board point (x, y), halves upward; a point
+// beyond the outer lattice lines takes the edge's.
+inline LatticePoint NearestLattice(double x, double y)
+{
+    const auto snap = [](double v) {
+        return std::clamp(static_cast<int>(std::floor(v + 0.5)), BoardUnits::kLatticeMin,
+                          BoardUnits::kLatticeMax);
+    };
+    return {snap(x), snap(y)};
+}

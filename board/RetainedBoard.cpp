@@ -15,6 +15,32 @@ int FirstCoveredPixel(double centre, int width)
     return static_cast<int>(std::floor(centre - width / 2.0 + 0.5));
 }
 
+// Another raster, its drawing moved by (dx, dy) device pixels.
+class ShiftedRaster final : public BoardRaster {
+public:
+    ShiftedRaster(BoardRaster& raster, int dx, int dy) : raster_(raster), dx_(dx), dy_(dy) {}
+
+    void Reset(int width, int height, Rgb color) override { raster_.Reset(width, height, color); }
+    void Fill(Rgb color) override { raster_.Fill(color); }
+    void FillRect(int x, int y, int width, int height, Rgb color) override
+    {
+        raster_.FillRect(x + dx_, y + dy_, width, height, color);
+    }
+    void StrokeLine(double x1, double y1, double x2, double y2, double width, Rgb color) override
+    {
+        raster_.StrokeLine(x1 + dx_, y1 + dy_, x2 + dx_, y2 + dy_, width, color);
+    }
+    void Ellipse(double cx, double cy, double rx, double ry, double penWidth, Rgb pen, Rgb fill) override
+    {
+        raster_.Ellipse(cx + dx_, cy + dy_, rx, ry, penWidth, pen, fill);
+    }
+
+private:
+    BoardRaster& raster_;
+    int dx_;
+    int dy_;
+};
+
 }  // namespace
 
 int RetainedBoard::DeviceSide(int logical, double ratio)
@@ -28,8 +54,16 @@ bool RetainedBoard::SetRatio(double ratio)
     ratio_ = ratio;
     raster_.Reset(DeviceSide(BoardUnits::kPixelWidth, ratio), DeviceSide(BoardUnits::kPixelHeight, ratio),
                   kLightYellow);
-    for (const Op& op : ops_) Render(op);
+    for (const Op& op : ops_) Render(op, raster_, ratio_);
     return true;
+}
+
+void RetainedBoard::PaintOn(BoardRaster& raster, double ratio, int dx, int dy) const
+{
+    ShiftedRaster shifted(raster, dx, dy);
+    shifted.FillRect(0, 0, DeviceSide(BoardUnits::kPixelWidth, ratio),
+                     DeviceSide(BoardUnits::kPixelHeight, ratio), kLightYellow);
+    for (const Op& op : ops_) Render(op, shifted, ratio);
 }
 
 void RetainedBoard::Cls()
@@ -43,26 +77,26 @@ void RetainedBoard::Line(float x1, float y1, float x2, float y2)
 {
     if (ratio_ == 0) SetRatio(1.0);
     ops_.push_back(LineOp{x1, y1, x2, y2, drawWidth_, foreColor_});
-    Render(ops_.back());
+    Render(ops_.back(), raster_, ratio_);
 }
 
 void RetainedBoard::Circle(float x, float y, float radius, Rgb color)
 {
     if (ratio_ == 0) SetRatio(1.0);
     ops_.push_back(CircleOp{x, y, radius, drawWidth_, color});
-    Render(ops_.back());
+    Render(ops_.back(), raster_, ratio_);
 }
 
-void RetainedBoard::Render(const Op& op)
+void RetainedBoard::Render(const Op& op, BoardRaster& raster, double ratio)
 {
     if (const auto* line = std::get_if<LineOp>(&op)) {
-        RenderLine(*line);
+        RenderLine(*line, raster, ratio);
     } else {
-        RenderCircle(std::get<CircleOp>(op));
+        RenderCircle(std::get<CircleOp>(op), raster, ratio);
     }
 }
 
-void RetainedBoard::RenderLine(const LineOp& line)
+void RetainedBoard::RenderLine(const LineOp& line, BoardRaster& raster, double ratio)
 {
     const auto a = BoardPixels::ToPixels({line.x1, line.y1});
     const auto b = BoardPixels::ToPixels({line.x2, line.y2});
@@ -77,23 +111,23 @@ void RetainedBoard::RenderLine(const LineOp& line)
         const int first = FirstCoveredPixel(across, line.width);
         const int start = FirstCoveredPixel(from, line.width);
         const int end = FirstCoveredPixel(to, line.width) + line.width;
-        const auto dev = [this](int logical) { return DeviceSide(logical, ratio_); };
+        const auto dev = [ratio](int logical) { return DeviceSide(logical, ratio); };
         const int thick = dev(first + line.width) - dev(first);
         if (upright) {
-            raster_.FillRect(dev(first), dev(start), thick, dev(end) - dev(start), line.color);
+            raster.FillRect(dev(first), dev(start), thick, dev(end) - dev(start), line.color);
         } else {
-            raster_.FillRect(dev(start), dev(first), dev(end) - dev(start), thick, line.color);
+            raster.FillRect(dev(start), dev(first), dev(end) - dev(start), thick, line.color);
         }
         return;
     }
-    const auto da = BoardPixels::ToPixels({line.x1, line.y1}, ratio_);
-    const auto db = BoardPixels::ToPixels({line.x2, line.y2}, ratio_);
-    raster_.StrokeLine(da.x, da.y, db.x, db.y, line.width * ratio_, line.color);
+    const auto da = BoardPixels::ToPixels({line.x1, line.y1}, ratio);
+    const auto db = BoardPixels::ToPixels({line.x2, line.y2}, ratio);
+    raster.StrokeLine(da.x, da.y, db.x, db.y, line.width * ratio, line.color);
 }
 
-void RetainedBoard::RenderCircle(const CircleOp& circle)
+void RetainedBoard::RenderCircle(const CircleOp& circle, BoardRaster& raster, double ratio)
 {
-    const auto centre = BoardPixels::ToPixels({circle.x, circle.y}, ratio_);
-    raster_.Ellipse(centre.x, centre.y, BoardPixels::ScaleX(ratio_) * circle.radius,
-                    BoardPixels::ScaleY(ratio_) * circle.radius, circle.width * ratio_, circle.color, kRed);
+    const auto centre = BoardPixels::ToPixels({circle.x, circle.y}, ratio);
+    raster.Ellipse(centre.x, centre.y, BoardPixels::ScaleX(ratio) * circle.radius,
+                   BoardPixels::ScaleY(ratio) * circle.radius, circle.width * ratio, circle.color, kRed);
 }

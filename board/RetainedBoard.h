@@ -28,6 +28,10 @@ public:
     double Ratio() const { return ratio_; }
     // The raster's side in device pixels at `ratio`.
     static int DeviceSide(int logical, double ratio);
+    // Paints the kept drawing on another raster at `ratio` device pixels per
+    // logical pixel, its top left at device pixel (dx, dy) of that raster: its
+    // ground, then every kept operation, as the board's own raster has them.
+    void PaintOn(BoardRaster& raster, double ratio, int dx, int dy) const;
 
 private:
     struct LineOp {
@@ -42,9 +46,9 @@ private:
     };
     using Op = std::variant<LineOp, CircleOp>;
 
-    void Render(const Op& op);
-    void RenderLine(const LineOp& line);
-    void RenderCircle(const CircleOp& circle);
+    static void Render(const Op& op, BoardRaster& raster, double ratio);
+    static void RenderLine(const LineOp& line, BoardRaster& raster, double ratio);
+    static void RenderCircle(const CircleOp& circle, BoardRaster& raster, double ratio);
 
     BoardRaster& raster_;
     std::vector<Op> ops_;

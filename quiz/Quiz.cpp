@@ -258,12 +258,7 @@ void Quiz::Picture1_MouseDown(int /*button*/, int /*shift*/, float x, float y)
     if (state_.stage == Stage::Done) return;
     // Snap to the nearest lattice point, halves upward. The window delivers only
     // points on the board; the clamp keeps a stray point from leaving the table.
-    const auto snap = [](float v) {
-        const int n = static_cast<int>(std::floor(static_cast<double>(v) + 0.5));
-        return std::clamp(n, BoardUnits::kLatticeMin, BoardUnits::kLatticeMax);
-    };
-    const int X = snap(x);
-    const int Y = snap(y);
+    const auto [X, Y] = NearestLattice(x, y);
     if (IsOnGraph(X, Y)) {
         ToggleMark(X, Y);
     }
@@ -315,6 +310,14 @@ void Quiz::Picture1_KeyDown(BoardKey key)
     }
     cursor_ = to;
     DescribeBoard();
+}
+
+void Quiz::Picture1_PointActivated(LatticePoint point)
+{
+    if (state_.stage != Stage::Marking) return;  // covered, or the question is done: as Space there, nothing
+    if (NearestLattice(point.X, point.Y) != point) return;  // no lattice point
+    cursor_ = point;
+    Picture1_KeyDown(BoardKey::Press);
 }
 
 void Quiz::Picture1_GotFocus()

@@ -37,6 +37,9 @@ public:
     // edge; Home brings it to the origin; Press is a click at the cursor. Nothing while the answer
     // buttons cover the board or the question is done.
     void Picture1_KeyDown(BoardKey key);
+    // A screen reader's activation of the lattice point `point`: the cursor moves there and
+    // presses it, as Space there.
+    void Picture1_PointActivated(LatticePoint point);
     // The board took or lost the keyboard focus: its description speaks of the cursor while it has it.
     void Picture1_GotFocus();
     void Picture1_LostFocus();

@@ -30,15 +30,14 @@ std::string Coordinate(int value)
     return value < 0 ? std::string(Texts::kMinus) + std::to_string(-value) : std::to_string(value);
 }
 
-// The learner's point (X, -Y) of the board point (X, Y): "(2, －4)".
-std::string LearnersPoint(int X, int Y)
+}  // namespace
+
+std::string LearnersPoint(LatticePoint p)
 {
     std::string out = "(";
-    out.append(Coordinate(X)).append(", ").append(Coordinate(-Y)).append(")");
+    out.append(Coordinate(p.X)).append(", ").append(Coordinate(-p.Y)).append(")");
     return out;
 }
-
-}  // namespace
 
 std::string SpokenEquation(const QuizState& s)
 {
@@ -75,7 +74,7 @@ std::string BoardDescription(Stage stage, const QuizState& s, const LatticePoint
 
     std::string lead;
     if (cursor) {
-        lead = std::string(kCursor) + LearnersPoint(cursor->X, cursor->Y);
+        lead = std::string(kCursor) + LearnersPoint(*cursor);
         if (s.Mark(cursor->X, cursor->Y) == 1) lead += kCursorMarked;
         lead += "。";
     }
@@ -87,7 +86,7 @@ std::string BoardDescription(Stage stage, const QuizState& s, const LatticePoint
         for (int X = BoardUnits::kLatticeMin; X <= BoardUnits::kLatticeMax; ++X) {
             if (s.Mark(X, Y) != 1) continue;
             if (count++ > 0) points += "、";
-            points += LearnersPoint(X, Y);
+            points += LearnersPoint({X, Y});
         }
     }
     std::string out = lead + (count == 0 ? std::string(kNoMarks) : std::string(kMarks) + points);
@@ -98,7 +97,7 @@ std::string BoardDescription(Stage stage, const QuizState& s, const LatticePoint
 
 std::string PointName(const QuizState& s, LatticePoint p)
 {
-    return LearnersPoint(p.X, p.Y) + std::string(s.Mark(p.X, p.Y) == 1 ? kPointMarked : kPointUnmarked);
+    return LearnersPoint(p) + std::string(s.Mark(p.X, p.Y) == 1 ? kPointMarked : kPointUnmarked);
 }
 
 std::string Unadorned(std::string_view shown)

@@ -23,6 +23,9 @@ std::string BoardDescription(Stage stage, const QuizState& state, const LatticeP
 // coordinates and whether it is marked, "(1, －2) 印あり", "(0, 0) 印なし".
 std::string PointName(const QuizState& state, LatticePoint point);
 
+// The learner's point (X, -Y) of the board point (X, Y), as the learner writes it: "(2, －4)".
+std::string LearnersPoint(LatticePoint point);
+
 // A text of the window as it is spoken: without its decorative "●".
 std::string Unadorned(std::string_view shown);
 

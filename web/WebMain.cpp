@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "WebForm.h"
+#include "WebRaster.h"
 #include "board/BoardPixels.h"
 #include "board/CursorRing.h"
 #include "pictures/AnswerPicture.h"
 #include "form/FormDescription.h"
 #include "quiz/BoardKeys.h"
+#include "quiz/BoardTouch.h"
 #include "quiz/ClockRandomSource.h"
 #include "quiz/Quiz.h"
 #include "quiz/Speech.h"
@@ -30,20 +32,19 @@ struct App {
     WebForm form;
     ClockRandomSource random;
     Quiz quiz{form, random};
+    BoardTouch touch;
+    WebRaster view{1};  // the touch's magnified view
 };
 
 App* app = nullptr;
 
-// How many calls may have changed the marks: a point's name says its mark, so
-// what the page read of the points' names holds while this stays the same.
-unsigned changes = 0;
+// The board's lattice points as a screen reader's grid: the page lays a cell
+// over each point and moves the focus to the cursor's cell.
+constexpr int kSide = BoardUnits::kLatticeMax - BoardUnits::kLatticeMin + 1;
 
-// The quiz, for a call that may change the marks: counted.
-Quiz& Marking()
-{
-    ++changes;
-    return app->quiz;
-}
+// The marks as the page last heard of them: a point's name says its mark, so
+// the points whose mark differs from these are the points whose name changed.
+decltype(QuizState::marks) told{};
 
 }  // namespace
 
@@ -55,7 +56,7 @@ EMSCRIPTEN_KEEPALIVE void ravelto_start(double ratio)
     if (app) return;
     app = new App;
     app->form.SetBoardRatio(ratio);
-    Marking().Form1_Load();
+    app->quiz.Form1_Load();
 }
 
 // The board's device pixels per logical pixel changed: paint it anew.
@@ -68,9 +69,9 @@ EMSCRIPTEN_KEEPALIVE void ravelto_click(int control)
     if (control < 0 || control >= kControlCount) return;
     const Control button = static_cast<Control>(control);
     if (const std::optional<Shape> shown = FormDescription::Entry(button).shape) {
-        Marking().AnswerButton_Click(*shown);
+        app->quiz.AnswerButton_Click(*shown);
     } else {
-        Marking().Click(button);
+        app->quiz.Click(button);
     }
 }
 
@@ -84,7 +85,7 @@ EMSCRIPTEN_KEEPALIVE void ravelto_mouse_down(int domButton, int shift, double x,
                        : domButton == 2 ? kRightButton
                                         : 0;
     const BoardPixels::Point units = BoardPixels::ToUnits({x, y});
-    Marking().Picture1_MouseDown(button, shift, static_cast<float>(units.x), static_cast<float>(units.y));
+    app->quiz.Picture1_MouseDown(button, shift, static_cast<float>(units.x), static_cast<float>(units.y));
 }
 
 // A key on the focused board, by its place in the board's key table (the page
@@ -95,8 +96,68 @@ EMSCRIPTEN_KEEPALIVE bool ravelto_key(int index, int command)
     if (index < 0 || index >= static_cast<int>(BoardKeys::kTable.size())) return false;
     const std::optional<BoardKey> key = BoardKeys::Action(BoardKeys::kTable[index].key, command != 0);
     if (!key) return false;
-    Marking().Picture1_KeyDown(*key);
+    app->quiz.Picture1_KeyDown(*key);
     return true;
+}
+
+// A screen reader's activation of the point in cell `cell` (row by row from
+// the board's top row, left to right in each): the cursor moves there and presses it, as Space there.
+EMSCRIPTEN_KEEPALIVE void ravelto_activate_point(int cell)
+{
+    if (cell < 0 || cell >= kSide * kSide) return;
+    app->quiz.Picture1_PointActivated(
+        {BoardUnits::kLatticeMin + cell % kSide, BoardUnits::kLatticeMin + cell / kSide});
+}
+
+// The room the touch's view may take, the form around the board, in form
+// pixels from the board's top left, at `scale` CSS pixels per form pixel.
+EMSCRIPTEN_KEEPALIVE void ravelto_touch_room(double left, double top, double width, double height,
+                                             double scale)
+{
+    app->touch.SetRoom(left, top, width, height, scale);
+}
+
+// A finger on the board at (x, y) form pixels from its top left: `what` is 0
+// as it comes down, 1 as it slides, 2 as it lifts, 3 when the browser takes
+// the gesture over. A lift that takes a point is one press of the quiz there.
+// True while the view shows.
+EMSCRIPTEN_KEEPALIVE bool ravelto_touch(int what, double x, double y)
+{
+    BoardTouch& touch = app->touch;
+    switch (what) {
+    case 0: touch.Down({x, y}); break;
+    case 1: touch.Move({x, y}); break;
+    case 2:
+        if (const auto point = touch.Up({x, y})) {
+            app->quiz.Picture1_MouseDown(kLeftButton, 0, static_cast<float>(point->X),
+                                         static_cast<float>(point->Y));
+        }
+        break;
+    default: touch.Cancel(); break;
+    }
+    return touch.Active();
+}
+
+// Paints the touch's view at `ratio` device pixels per form pixel on the
+// page's view canvas; returns where it goes, in form pixels from the board's
+// top left: left, top, side and the label's band, then the label (UTF-8) as
+// ravelto_touch_label gives it. Null while no finger is down. The numbers stay until the next call.
+EMSCRIPTEN_KEEPALIVE const double* ravelto_touch_view(double ratio)
+{
+    static std::array<double, 4> out;
+    if (!app->touch.Active()) return nullptr;
+    const BoardTouch::View view = app->touch.CurrentView();
+    BoardTouch::Paint(view, app->form.KeptBoard(), app->view, ratio);
+    out = {view.left, view.top, view.side, view.labelHeight};
+    return out.data();
+}
+
+// The touch's view's label: the point it would take, "(2, －6)".
+EMSCRIPTEN_KEEPALIVE const char* ravelto_touch_label()
+{
+    static std::string out;
+    out = app->touch.CurrentView().label;
+    return out.c_str();
 }
 
 // The learner's last input anywhere on the page was a key (1) or a pointer press (0).
@@ -129,16 +190,15 @@ EMSCRIPTEN_KEEPALIVE const int* ravelto_cursor_ring(double ratio)
     return out.data();
 }
 
-// The board's lattice points as a screen reader's grid: the page lays a cell
-// over each point and moves the focus to the cursor's cell.
-constexpr int kSide = BoardUnits::kLatticeMax - BoardUnits::kLatticeMin + 1;
-
 // Where the `i`-th lattice line from the board's left (or top) lies across it,
 // in form pixels from that edge.
 EMSCRIPTEN_KEEPALIVE double ravelto_lattice_pixel(int i)
 {
     return BoardPixels::ToPixels({static_cast<double>(BoardUnits::kLatticeMin + i), 0.0}).x;
 }
+
+// How many lattice points lie along a side of the board.
+EMSCRIPTEN_KEEPALIVE int ravelto_side() { return kSide; }
 
 // The cursor's lattice point as a cell number: row by row from the board's top
 // row, left to right in each.
@@ -148,21 +208,31 @@ EMSCRIPTEN_KEEPALIVE int ravelto_cursor_cell()
     return (p.Y - BoardUnits::kLatticeMin) * kSide + (p.X - BoardUnits::kLatticeMin);
 }
 
-// How many calls may have changed the marks so far (start-up, clicks, presses
-// and keys); the page reads the points' names anew only once it grows.
-EMSCRIPTEN_KEEPALIVE unsigned ravelto_changes() { return changes; }
-
-// Every lattice point's name, in cell order, one a line: "(1, －2) 印あり".
-EMSCRIPTEN_KEEPALIVE const char* ravelto_point_names()
+// The cell numbers of the points whose names changed since the page last
+// asked (their marks changed): a count, then the cells. The numbers stay until the next call.
+EMSCRIPTEN_KEEPALIVE const int* ravelto_changed_points()
 {
-    static std::string out;
-    out.clear();
+    static std::vector<int> out;
+    out.assign(1, 0);
+    const QuizState& s = app->quiz.State();
     for (int Y = BoardUnits::kLatticeMin; Y <= BoardUnits::kLatticeMax; ++Y) {
         for (int X = BoardUnits::kLatticeMin; X <= BoardUnits::kLatticeMax; ++X) {
-            if (!out.empty()) out += '\n';
-            out += Speech::PointName(app->quiz.State(), {X, Y});
+            auto& before = told[X - BoardUnits::kLatticeMin][Y - BoardUnits::kLatticeMin];
+            if (before == s.Mark(X, Y)) continue;
+            before = s.Mark(X, Y);
+            out.push_back((Y - BoardUnits::kLatticeMin) * kSide + (X - BoardUnits::kLatticeMin));
         }
     }
+    out[0] = static_cast<int>(out.size()) - 1;
+    return out.data();
+}
+
+// The name of the point in cell `cell` (row by row from the top): "(1, －2) 印あり".
+EMSCRIPTEN_KEEPALIVE const char* ravelto_point_name(int cell)
+{
+    static std::string out;
+    out = Speech::PointName(app->quiz.State(),
+                            {BoardUnits::kLatticeMin + cell % kSide, BoardUnits::kLatticeMin + cell / kSide});
     return out.c_str();
 }
 

@@ -8,8 +8,9 @@
 
 namespace {
 
-// One lattice point: a focusable child with a name and no children of its own.
-class PointAccessible final : public QAccessibleInterface {
+// One lattice point: a focusable child with a name and no children of its own,
+// whose press action is Space on it.
+class PointAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     PointAccessible(BoardWidget* board, int index) : board_(board), index_(index) {}
 
@@ -45,6 +46,18 @@ public:
     }
 
     QAccessible::Role role() const override { return QAccessible::Client; }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override
+    {
+        if (board_ && name == pressAction()) board_->ActivatePoint(BoardAccessible::PointAt(index_));
+    }
 
     QAccessible::State state() const override
     {
@@ -119,11 +132,7 @@ QAccessibleInterface* BoardAccessible::childAt(int x, int y) const
     if (!Board()->rect().contains(local)) return nullptr;
     const BoardPixels::Point units =
         BoardPixels::ToUnits({static_cast<double>(local.x()), static_cast<double>(local.y())});
-    const auto nearest = [](double v) {
-        const int n = static_cast<int>(std::floor(v + 0.5));
-        return std::clamp(n, BoardUnits::kLatticeMin, BoardUnits::kLatticeMax);
-    };
-    return child(IndexOf({nearest(units.x), nearest(units.y)}));
+    return child(IndexOf(NearestLattice(units.x, units.y)));
 }
 
 QAccessibleInterface* BoardAccessible::focusChild() const

@@ -5,8 +5,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTouchEvent>
 
 #include "BoardAccessible.h"
+#include "TouchView.h"
 #include "board/BoardPixels.h"
 #include "board/CursorRing.h"
 #include "quiz/BoardKeys.h"
@@ -21,6 +23,7 @@ BoardWidget::BoardWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_AcceptTouchEvents);
     qApp->installEventFilter(this);
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&BoardAccessible::Factory);
@@ -50,40 +53,10 @@ void BoardWidget::Circle(float x, float y, float radius, Rgb color)
     update();
 }
 
-void BoardWidget::Reset(int width, int height, Rgb color)
-{
-    image_ = QImage(width, height, QImage::Format_RGB32);
-    image_.fill(ToQColor(color));
-}
-
-void BoardWidget::Fill(Rgb color) { image_.fill(ToQColor(color)); }
-
-void BoardWidget::FillRect(int x, int y, int width, int height, Rgb color)
-{
-    QPainter painter(&image_);
-    painter.fillRect(QRect(x, y, width, height), ToQColor(color));
-}
-
-void BoardWidget::StrokeLine(double x1, double y1, double x2, double y2, double width, Rgb color)
-{
-    QPainter painter(&image_);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ToQColor(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
-}
-
-void BoardWidget::Ellipse(double cx, double cy, double rx, double ry, double penWidth, Rgb pen, Rgb fill)
-{
-    QPainter painter(&image_);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ToQColor(pen), penWidth));
-    painter.setBrush(ToQColor(fill));
-    painter.drawEllipse(QPointF(cx, cy), rx, ry);
-}
-
 void BoardWidget::Detach()
 {
     mouseDown_ = {};
+    activate_ = {};
     keyDown_ = {};
     focusChanged_ = {};
     input_ = {};
@@ -159,7 +132,7 @@ void BoardWidget::paintEvent(QPaintEvent*)
 {
     board_.SetRatio(devicePixelRatioF());
     QPainter painter(this);
-    painter.drawImage(QRectF(0, 0, width(), height()), image_, QRectF(image_.rect()));
+    painter.drawImage(QRectF(0, 0, width(), height()), Image(), QRectF(Image().rect()));
     const std::optional<LatticePoint> ring = RingAt();
     if (!ring) return;
     // Over the image, in whole device pixels.
@@ -259,4 +232,64 @@ void BoardWidget::mousePressEvent(QMouseEvent* event)
     const BoardPixels::Point units = BoardPixels::ToUnits({event->position().x(), event->position().y()});
     mouseDown_(button, shift, static_cast<float>(units.x), static_cast<float>(units.y));
     TellPointChanges();
+}
+
+void BoardWidget::ActivatePoint(LatticePoint point)
+{
+    const std::optional<LatticePoint> before = AccessibleCursor();
+    if (activate_) activate_(point);
+    if (AccessibleCursor() != before) {
+        entryPoint_ = -1;
+        FocusCursorPoint();
+    }
+    update();
+}
+
+bool BoardWidget::event(QEvent* event)
+{
+    if (Touch(event)) return true;
+    return QWidget::event(event);
+}
+
+bool BoardWidget::Touch(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: break;
+    case QEvent::TouchCancel:
+        touch_.Cancel();
+        ShowView();
+        return true;
+    default: return false;
+    }
+    // The room the view may take: the whole window around the board.
+    const QPoint at = mapTo(window(), QPoint(0, 0));
+    touch_.SetRoom(-at.x(), -at.y(), window()->width(), window()->height(), 1.0);
+    for (const QEventPoint& p : static_cast<QTouchEvent*>(event)->points()) {
+        const BoardPixels::Point where{p.position().x(), p.position().y()};
+        switch (p.state()) {
+        case QEventPoint::Pressed: touch_.Down(where); break;
+        case QEventPoint::Updated: touch_.Move(where); break;
+        case QEventPoint::Released:
+            if (const std::optional<LatticePoint> taken = touch_.Up(where); taken && mouseDown_) {
+                mouseDown_(kLeftButton, 0, static_cast<float>(taken->X), static_cast<float>(taken->Y));
+            }
+            break;
+        default: break;
+        }
+    }
+    ShowView();
+    event->accept();
+    return true;
+}
+
+void BoardWidget::ShowView()
+{
+    if (!touch_.Active()) {
+        if (view_) view_->hide();
+        return;
+    }
+    if (!view_) view_ = new TouchView(window());
+    view_->Show(touch_.CurrentView(), board_, mapTo(window(), QPoint(0, 0)));
 }

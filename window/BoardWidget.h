@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "board/BoardCanvas.h"
-#include "board/BoardRaster.h"
+#include "ImageRaster.h"
 #include "board/RetainedBoard.h"
+#include "quiz/BoardTouch.h"
 #include "quiz/Quiz.h"
+
+class TouchView;
 
 // The board: a square that keeps what is drawn on it until Cls. Every drawing
 // operation goes at once into an image at the screen's device resolution;
@@ -18,8 +21,10 @@
 // device pixel ratio changes. While it has the focus and the keyboard is in use,
 // a ring over the image shows the keyboard's lattice cursor. For a screen reader
 // the board has a child per lattice point (BoardAccessible), and the point under
-// the cursor takes the accessible focus at each move.
-class BoardWidget final : public QWidget, public BoardCanvas, private BoardRaster {
+// the cursor takes the accessible focus at each move; each point's press action
+// is Space on it. A finger on the board shows a magnified view of the point it
+// would take and takes it as it lifts (BoardTouch).
+class BoardWidget final : public QWidget, public BoardCanvas {
 public:
     // Called on every press of a mouse button with the button, the shift state and x, y in board units.
     using MouseDownHandler = std::function<void(int button, int shift, float x, float y)>;
@@ -34,6 +39,8 @@ public:
     using CursorSource = std::function<std::optional<LatticePoint>()>;
     // Whether the cursor's ring is to show (the keyboard is in use).
     using RingRule = std::function<bool()>;
+    // Called when a screen reader presses a lattice point.
+    using ActivateHandler = std::function<void(LatticePoint point)>;
     // A lattice point's name for a screen reader (UTF-8).
     using PointNamer = std::function<std::string(LatticePoint point)>;
     // What the board says for a screen reader as it takes the focus (UTF-8).
@@ -42,6 +49,7 @@ public:
     explicit BoardWidget(QWidget* parent = nullptr);
 
     void SetMouseDownHandler(MouseDownHandler handler) { mouseDown_ = std::move(handler); }
+    void SetActivateHandler(ActivateHandler handler) { activate_ = std::move(handler); }
     void SetKeyDownHandler(KeyDownHandler handler) { keyDown_ = std::move(handler); }
     void SetFocusHandler(FocusHandler handler) { focusChanged_ = std::move(handler); }
     void SetInputHandler(InputHandler handler) { input_ = std::move(handler); }
@@ -56,6 +64,10 @@ public:
     // The cursor as a screen reader follows it, whether or not the keyboard is in use.
     std::optional<LatticePoint> AccessibleCursor() const;
     QString PointName(LatticePoint point) const;
+    // A screen reader's press of the lattice point `point`: Space on it.
+    void ActivatePoint(LatticePoint point);
+    // The touch's magnified view, shown while a finger rests on the board.
+    TouchView* View() const { return view_; }
     // The description of the point `index` (BoardAccessible's numbering): what the board says as it
     // takes the focus, on the point the focus came to, until the cursor leaves it; else none.
     QString PointDescription(int index) const;
@@ -72,9 +84,10 @@ public:
     int DrawWidth() const { return board_.DrawWidth(); }
     Rgb ForeColor() const { return board_.ForeColor(); }
     // The retained picture, one pixel per device pixel.
-    const QImage& Image() const { return image_; }
+    const QImage& Image() const { return raster_.Image(); }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -86,15 +99,17 @@ protected:
 private:
     // Tells a screen reader that the point under the cursor has the focus.
     void FocusCursorPoint();
-    void Reset(int width, int height, Rgb color) override;
-    void Fill(Rgb color) override;
-    void FillRect(int x, int y, int width, int height, Rgb color) override;
-    void StrokeLine(double x1, double y1, double x2, double y2, double width, Rgb color) override;
-    void Ellipse(double cx, double cy, double rx, double ry, double penWidth, Rgb pen, Rgb fill) override;
+    // Hands the touch rule a touch event's fingers; true when it was one.
+    bool Touch(QEvent* event);
+    // Shows or hides the view as the touch rule says.
+    void ShowView();
 
-    QImage image_;
-    RetainedBoard board_{*this};
+    ImageRaster raster_;
+    RetainedBoard board_{raster_};
+    BoardTouch touch_;
+    TouchView* view_ = nullptr;
     MouseDownHandler mouseDown_;
+    ActivateHandler activate_;
     KeyDownHandler keyDown_;
     FocusHandler focusChanged_;
     InputHandler input_;

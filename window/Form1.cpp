@@ -118,6 +118,7 @@ QWidget* Form1::BuildControl(const ControlSpec& entry)
             quiz_.Picture1_MouseDown(button, shift, x, y);
         });
         picture1_->SetKeyDownHandler([this](BoardKey key) { quiz_.Picture1_KeyDown(key); });
+        picture1_->SetActivateHandler([this](LatticePoint point) { quiz_.Picture1_PointActivated(point); });
         picture1_->SetFocusHandler([this](bool focused) {
             if (focused) {
                 quiz_.Picture1_GotFocus();

@@ -5,6 +5,9 @@
 //   - the first frame showing the whole form, against the still form in
 //     control/ (the same form drawn by the browser alone, no module);
 //   - a board press, the module's handler and the canvas redraw;
+//   - a finger sliding on the board, with the CPU slowed down 4 times: from
+//     each move's dispatch to the page to the next frame painted (the
+//     magnified view follows it), against one frame;
 //   - the longest main-thread task from navigation until the first question
 //     can be answered (board and answer pictures painted) and the start-up
 //     work after it is done, with the CPU slowed down 4 times, as a slow
@@ -45,9 +48,11 @@ const GOALS = {
   firstFrameRatio: 1.25, // the page against the still form
   pressMicroseconds: 1000, // a board press, handler and redraw
   longTaskMs: 50, // the longest main-thread task before the first question, CPU slowed down
+  touchFrameMs: 1000 / 60, // a finger's move to the next painted frame, CPU slowed down: one frame
 };
 const CPU_SLOWDOWN = 4;
 const PRESSES = 2000; // per timed batch; even, so that a toggled mark ends as it began
+const TOUCH_MOVES = 40; // a finger's moves on the board, each timed to the next painted frame
 
 // ---------------------------------------------------------------- arguments
 
@@ -288,6 +293,73 @@ function timeBoardPresses(presses, q) {
   };
 }
 
+// A finger lands on the board in the marking stage and slides across it, a
+// move a frame, through Chromium's touch input with the CPU slowed down; lifted
+// off the board, it takes nothing. The page is opened anew beside `visited`,
+// on a screen that takes touch from the start (touch turned on after the load
+// reached no page here), and the right shape picked through the module.
+// Each move is timed from its dispatch to the page to the frame after its
+// handler (a task queued from that frame's animation callback runs once the
+// frame has been painted); apart, how long the input waited in the browser
+// from its time stamp to its dispatch. Returns both lists, in ms.
+async function timeTouchMoves(visited) {
+  const page = await visited.browserContext().newPage();
+  await page.setViewport({ ...VIEWPORT, hasTouch: true });
+  await page.goto(visited.url(), { waitUntil: 'load', timeout: 60000 });
+  await page.waitForSelector('#form.ready.painted', { timeout: 60000 });
+  const q = await questionOnShow(page);
+  await page.evaluate((right) => window.ravelto.module._ravelto_click(right), q.right);
+  const cdp = await page.createCDPSession();
+  const box = await page.$eval('canvas[data-name="Picture1"]', (el) => el.getBoundingClientRect().toJSON());
+  await page.evaluate(() => {
+    window.__touchFrames = [];
+    window.__touchWaits = [];
+    let dispatched = 0;
+    document.addEventListener(
+      'pointermove',
+      (e) => {
+        dispatched = performance.now();
+        window.__touchWaits.push(dispatched - e.timeStamp);
+      },
+      true,
+    );
+    document.querySelector('canvas[data-name="Picture1"]').addEventListener('pointermove', () => {
+      const at = dispatched;
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => window.__touchFrames.push(performance.now() - at);
+        channel.port2.postMessage(0);
+      });
+    });
+  });
+  const touch = (type, points) =>
+    cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y]) => ({ x, y, id: 0 })) });
+  const frame = () =>
+    page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
+  const y = box.y + box.height / 2;
+  const x = (i) => box.x + box.width * (0.1 + (0.8 * i) / TOUCH_MOVES);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
+  try {
+    await touch('touchStart', [[x(0), y]]);
+    await frame();
+    for (let i = 1; i <= TOUCH_MOVES; ++i) {
+      await touch('touchMove', [[x(i), y]]);
+      await frame();
+    }
+    await touch('touchMove', [[box.x - 10, y]]);
+    await touch('touchEnd', []);
+  } finally {
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  }
+  const [times, waits] = await page.evaluate(() => [window.__touchFrames, window.__touchWaits]);
+  if (times.length < TOUCH_MOVES)
+    throw new Error(`${times.length} of ${TOUCH_MOVES} moves reached the board`);
+  const hidden = await page.evaluate(() => document.querySelector('#form > .touch-view').hidden);
+  if (!hidden) throw new Error('the view stayed after the finger lifted');
+  await page.close();
+  return { frames: times.slice(0, TOUCH_MOVES), waits: waits.slice(0, TOUCH_MOVES) };
+}
+
 // The main thread's long tasks (over 50 ms, as the browser reports them) from
 // navigation on; when the page has painted its board and answer pictures
 // (#form.painted), from when on the first question can be answered; and when
@@ -398,6 +470,9 @@ const visit = (which, root, swFiles) =>
     if (which === 'page') {
       await page.waitForFunction(() => window.ravelto && window.ravelto.module, { timeout: 30000 });
       presses = await page.evaluate(timeBoardPresses, PRESSES, await questionOnShow(page));
+      const touch = await timeTouchMoves(page);
+      presses.touchFrames = touch.frames;
+      presses.touchWaits = touch.waits;
     }
     if (errors.length) throw new Error(`${which}: ${errors.join('; ')}`);
     return { frame, weight, sw, presses };
@@ -510,17 +585,6 @@ function printTable(rows) {
 
 // ---------------------------------------------------------------- main
 
-// The JSON array that opens where `opening` (a pattern ending at its "[") ends in `source`, nested arrays and all.
-function arrayAfter(source, opening) {
-  const from = source.search(opening) + source.match(opening)[0].length - 1;
-  let depth = 0;
-  for (let i = from; i < source.length; i++) {
-    if (source[i] === '[') depth++;
-    else if (source[i] === ']' && --depth === 0) return source.slice(from, i + 1);
-  }
-  throw new Error(`no whole array after ${opening} in sw.js`);
-}
-
 async function main() {
   const args = parseArgs(process.argv.slice(2));
   if (args.site) SITE = path.resolve(args.site);
@@ -528,9 +592,9 @@ async function main() {
     console.error(`benchmark: no built site in ${SITE}; build it first: tools/build-web`);
     process.exit(1);
   }
-  const swSource = fs.readFileSync(path.join(SITE, 'sw.js'), 'utf8');
-  // What the worker keeps at once: everything the page cannot run without (the rest once asked for).
-  const swFiles = JSON.parse(arrayAfter(swSource, /\bREQUIRED ?= ?\[/)).length;
+  // What the worker keeps at once: everything the page cannot run without (the rest once asked for),
+  // as the site's manifest lists it.
+  const swFiles = JSON.parse(fs.readFileSync(path.join(SITE, 'files.json'), 'utf8')).needs.length;
 
   // One root holds the built site and the still form side by side.
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-root-'));
@@ -585,7 +649,9 @@ async function main() {
         `round ${String(i + 1).padStart(2)}: first frame ${fmt(p.frame.firstFrame, 'ms', 1)} / ${fmt(round.control.frame.firstFrame, 'ms', 1)} ` +
           `= ${round.ratio.toFixed(2)}; ${p.weight.bytes} bytes; ` +
           `press ${fmt(p.presses.offRaster, 'µs', 1)} off, ${fmt(p.presses.toggleRaster, 'µs', 1)} toggling ` +
-          `(question kind ${p.presses.kind}); longest task at ${CPU_SLOWDOWN}x slowdown ` +
+          `(question kind ${p.presses.kind}); finger move to frame at ${CPU_SLOWDOWN}x slowdown ` +
+          `${fmt(median(p.presses.touchFrames), 'ms', 1)} (longest ${fmt(Math.max(...p.presses.touchFrames), 'ms', 1)}; ` +
+          `waited ${fmt(median(p.presses.touchWaits), 'ms', 1)} before it); longest task at ${CPU_SLOWDOWN}x slowdown ` +
           (round.slow.longest ? fmt(round.slow.longest, 'ms', 0) : 'none over 50 ms') +
           ` (by thread time at full speed, times ${CPU_SLOWDOWN}: ${fmt(CPU_SLOWDOWN * round.traced.longestCpu, 'ms', 0)})`,
       );
@@ -615,6 +681,9 @@ async function main() {
     pressOffCalls: rounds.map((r) => r.page.presses.offCalls),
     pressToggleCalls: rounds.map((r) => r.page.presses.toggleCalls),
     pressToggleEvent: rounds.map((r) => r.page.presses.toggleEvent),
+    touchFrame: rounds.map((r) => median(r.page.presses.touchFrames)),
+    touchFrameLongest: rounds.map((r) => Math.max(...r.page.presses.touchFrames)),
+    touchWait: rounds.map((r) => median(r.page.presses.touchWaits)),
     // 0 where the browser reported no task over 50 ms
     longestTask: rounds.map((r) => r.slow.longest),
     longTasks: rounds.map((r) => r.slow.tasks.length),
@@ -662,6 +731,20 @@ async function main() {
     ['  off the graph, calls only', fmt(m.pressOffCalls, 'µs', 1), r('pressOffCalls', 'µs', 1), '', ''],
     ['  toggling, calls only', fmt(m.pressToggleCalls, 'µs', 1), r('pressToggleCalls', 'µs', 1), '', ''],
     ['  toggling, via pointerdown', fmt(m.pressToggleEvent, 'µs', 1), r('pressToggleEvent', 'µs', 1), '', ''],
+    [
+      `finger move to next frame, ${CPU_SLOWDOWN}x slowdown`,
+      fmt(m.touchFrame, 'ms', 1),
+      r('touchFrame', 'ms', 1),
+      `< ${GOALS.touchFrameMs.toFixed(1)} ms`,
+      within(m.touchFrame < GOALS.touchFrameMs),
+    ],
+    [
+      '  the longest move of a round',
+      fmt(m.touchFrameLongest, 'ms', 1),
+      r('touchFrameLongest', 'ms', 1),
+      '',
+      '',
+    ],
     [
       `longest task of the start-up, CPU ${CPU_SLOWDOWN}x slower`,
       m.longestTask ? fmt(m.longestTask, 'ms', 0) : 'none > 50 ms',
@@ -719,6 +802,13 @@ async function main() {
     `"calls only" leaves the drawing queued. Load average ${loadBefore[0].toFixed(2)} before, ${loadAfter[0].toFixed(2)} after, on ${os.cpus().length} cores.`,
   );
   console.log(
+    `Finger move: ${TOUCH_MOVES} moves across the board a frame apart through CDP Input.dispatchTouchEvent at ${CPU_SLOWDOWN}x`,
+  );
+  console.log(
+    `CPU slowdown, each from its dispatch to the page to a task queued from the next animation frame (after its paint);`,
+  );
+  console.log(`apart, how long the input waited in the browser from the event's time stamp to its dispatch.`);
+  console.log(
     `Each visit begins once its browser, launched afresh, has done its own start-up (its processes quiet for half a second).`,
   );
   console.log(
@@ -754,6 +844,7 @@ async function main() {
         firstFrameRatio: m.firstFrameRatio <= GOALS.firstFrameRatio,
         pressOff: m.pressOff < GOALS.pressMicroseconds,
         pressToggle: m.pressToggle < GOALS.pressMicroseconds,
+        touchFrame: m.touchFrame < GOALS.touchFrameMs,
         longestTask: m.longestTask <= GOALS.longTaskMs,
         longestTaskCpu: m.longestTaskCpu <= GOALS.longTaskMs,
       },

@@ -2,7 +2,10 @@
 // lighttpd, each started in the foreground with its Debian default
 // configuration copied to a folder of its own and pointed at that folder (pid,
 // logs, temporary files), at a loopback port and at the folder to serve;
-// nothing else in it changed, nothing added. Never the system's services.
+// nothing else in it changed, nothing added, unless the site's own settings
+// are asked for: Apache then reads the folder's .htaccess (AllowOverride
+// FileInfo, mod_headers on), nginx has the deployment guide's lines for the
+// folder. Never the system's services.
 // Before each, a small proxy counts every byte the server writes to its
 // sockets, response headers included, and which request each byte answered.
 import { execFileSync } from 'node:child_process';
@@ -10,6 +13,7 @@ import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { guideLines } from '../../tests/web/nginx.js';
 import { freePort, startAnswering } from '../../tests/web/processes.js';
 
 export const SERVERS = ['apache2', 'nginx', 'lighttpd'];
@@ -29,9 +33,10 @@ function edit(file, replacements) {
   fs.writeFileSync(file, text);
 }
 
-// The configuration in `dir` for serving `root` on `port`, and the command that runs it.
+// The configuration in `dir` for serving `root` on `port` (with the settings
+// for the site in `folder`, its address, where given), and the command that runs it.
 const CONFIGURE = {
-  nginx(dir, root, port) {
+  nginx(dir, root, port, folder) {
     fs.cpSync('/etc/nginx', dir, { recursive: true, dereference: true });
     edit(path.join(dir, 'nginx.conf'), [
       [/^pid .*;$/m, `pid ${dir}/nginx.pid;`],
@@ -53,12 +58,16 @@ const CONFIGURE = {
       [/^\s*listen \[::\]:80 default_server;$/m, ''],
       [/^\s*root \/var\/www\/html;$/m, `\troot ${root};`],
     ]);
+    if (folder) {
+      const lines = guideLines().replace(/\/math\/ravelto\//g, folder);
+      edit(path.join(dir, 'sites-enabled/default'), [[/^\tlocation \/ \{$/m, `${lines}\n\tlocation / {`]]);
+    }
     return [
       '/usr/sbin/nginx',
       ['-p', dir, '-c', `${dir}/nginx.conf`, '-e', `${dir}/error.log`, '-g', 'daemon off;'],
     ];
   },
-  apache2(dir, root, port) {
+  apache2(dir, root, port, folder) {
     fs.cpSync('/etc/apache2', dir, { recursive: true, dereference: true });
     edit(path.join(dir, 'ports.conf'), [[/^Listen 80$/m, `Listen 127.0.0.1:${port}`]]);
     edit(path.join(dir, 'sites-enabled/000-default.conf'), [
@@ -67,6 +76,15 @@ const CONFIGURE = {
     ]);
     // The folder Debian opens to the web, /var/www/, is this one here.
     edit(path.join(dir, 'apache2.conf'), [[/<Directory \/var\/www\/>/, `<Directory ${root}/>`]]);
+    if (folder) {
+      edit(path.join(dir, 'apache2.conf'), [
+        [/(<Directory [^>]+\/>\n\tOptions Indexes FollowSymLinks\n\tAllowOverride) None/, '$1 FileInfo'],
+      ]);
+      fs.copyFileSync(
+        path.join(dir, 'mods-available/headers.load'),
+        path.join(dir, 'mods-enabled/headers.load'),
+      );
+    }
     fs.mkdirSync(path.join(dir, 'run'));
     Object.assign(this.env, {
       APACHE_RUN_USER: 'www-data',
@@ -143,14 +161,15 @@ async function countingProxy(upstream) {
 }
 
 // Starts `name` serving `root` (a folder every user may read) and the proxy
-// before it. Resolves to { url, log, reset(), stop() }: `log.bytes` is every
+// before it; with `folder` (the site's address, as '/ravelto/'), with the
+// site's own settings for it. Resolves to { url, log, reset(), stop() }: `log.bytes` is every
 // byte the server sent since the last reset(), `log.responses` each answer.
-export async function startShipped(name, root) {
+export async function startShipped(name, root, folder = null) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), `ravelto-${name}-`));
   fs.chmodSync(dir, 0o755);
   const port = await freePort();
   const context = { env: { ...process.env } };
-  const [program, args] = CONFIGURE[name].call(context, dir, root, port);
+  const [program, args] = CONFIGURE[name].call(context, dir, root, port, folder);
   const server = await startAnswering({
     name,
     program,

@@ -238,6 +238,37 @@ TEST_F(BoardKeys, TheFocusedBoardSpeaksOfItsCursorFirst)
     EXPECT_EQ(ToldBy([this] { quiz.Picture1_LostFocus(); }), V{"Description Picture1 印：(1, －2)。あと2つ"});
 }
 
+// A screen reader's activation of a point is Space on it: the cursor moves
+// there, the point is pressed and the result said; covered or done, nothing.
+TEST_F(BoardKeys, ActivatingAPointIsSpaceOnIt)
+{
+    StartWith(1, 2, true);  // y = -2x: the board points (X, 2X)
+    EXPECT_EQ(ToldBy([this] { quiz.Picture1_PointActivated({1, 2}); }), V{});
+    EXPECT_EQ(quiz.Cursor(), (LatticePoint{0, 0}));
+    PickRightShape();
+    EXPECT_EQ(ToldBy([this] {
+                  quiz.Picture1_PointActivated({1, 2});
+              }).back(),
+              "Announce (1, －2) 印あり。あと2つ");
+    EXPECT_EQ(quiz.Cursor(), (LatticePoint{1, 2}));
+    EXPECT_TRUE(Marked(1, 2));
+    // Off the graph: nothing marked, the point said as it is.
+    EXPECT_EQ(ToldBy([this] {
+                  quiz.Picture1_PointActivated({3, 3});
+              }).back(),
+              "Announce (3, －3) 印なし。あと2つ");
+    EXPECT_EQ(quiz.Cursor(), (LatticePoint{3, 3}));
+    EXPECT_EQ(Marks(), 1);
+    // No such point: nothing at all.
+    EXPECT_EQ(ToldBy([this] { quiz.Picture1_PointActivated({9, 0}); }), V{});
+    EXPECT_EQ(quiz.Cursor(), (LatticePoint{3, 3}));
+    quiz.Picture1_PointActivated({0, 0});
+    quiz.Picture1_PointActivated({-1, -2});  // the third mark: done
+    EXPECT_EQ(Marks(), 3);
+    EXPECT_EQ(ToldBy([this] { quiz.Picture1_PointActivated({2, 4}); }), V{});
+    EXPECT_FALSE(Marked(2, 4));
+}
+
 // The ring's four sides: whole device pixels, two form pixels wide, round a mark
 // disc with room to spare, and inside the board even at its edges.
 // The board's one key table: the keys it names, and nothing else, nothing with Ctrl, Alt or Meta.

@@ -2,10 +2,8 @@
 // tree through the DevTools protocol: the controls' names, the equation spoken
 // whole, the board's stage and marks, and the live region's text after each step.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { serve } from '../../tools/serve-web.mjs';
+import { test } from 'node:test';
 import {
-  SITE,
   assertClean,
   boardDescription,
   closePage,
@@ -15,14 +13,13 @@ import {
   graphPoints,
   hint,
   latticePixel,
-  launch,
   neededMarks,
-  openPage,
   press,
   rightAnswer,
   state,
   wrongFamily,
 } from './lib.js';
+import { forEachEngine } from './engines.js';
 
 // The question as the panel says it: "ｙ＝マイナス 7分の5χ".
 function spoken(s) {
@@ -92,20 +89,9 @@ async function labelReadings(page) {
   return readings;
 }
 
-describe('chromium: the accessibility tree', () => {
-  let browser;
-  let server;
-  before(async () => {
-    browser = await launch('chromium');
-    server = await serve(SITE);
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
-
+forEachEngine({ engines: ['chromium'], title: (engine) => `${engine}: the accessibility tree` }, (web) => {
   test('names every control and says each step once in the live region', { timeout: 60000 }, async () => {
-    const page = await openPage(browser, server.url);
+    const page = await web.open();
     const s = await state(page);
     const nodes = await tree(page);
     const named = (name) => nodes.find((n) => n.name === name);
@@ -176,7 +162,7 @@ describe('chromium: the accessibility tree', () => {
   // what it showed before; the equation's panel reads the equation whole and
   // its pieces nothing; a hidden label reads nothing.
   test('every label reads its current text alone, after each change', { timeout: 90000 }, async () => {
-    const page = await openPage(browser, server.url);
+    const page = await web.open();
     const pieces = ['Label3', 'Label4', 'Label5', 'Label6', 'Label7', 'Label8'];
     const check = async (step) => {
       const s = await state(page);
@@ -220,7 +206,7 @@ describe('chromium: the accessibility tree', () => {
     'the board reached before its points are all made: every point, once',
     { timeout: 60000 },
     async () => {
-      const page = await openPage(browser, server.url, {
+      const page = await web.open({
         // As soon as the form shows, before any row of points is made: the right pick.
         beforeLoad: (p) =>
           p.evaluateOnNewDocument((rightAnswerSource) => {

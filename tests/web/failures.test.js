@@ -9,9 +9,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { after, before, describe, test } from 'node:test';
+import { after, before, test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
-import { ENGINES, SITE, TEXT, assertClean, closePage, launch, openPage } from './lib.js';
+import { SITE, TEXT, assertClean, closePage, openPage } from './lib.js';
+import { forEachEngine } from './engines.js';
 
 // The two ways the page gets the module's WebAssembly: gzip-compressed and
 // expanded by the browser, and plain where the browser cannot expand it.
@@ -54,7 +55,8 @@ const FAULTS = [
 ];
 const LOST = (w) =>
   `${w.file} を受け取れませんでした。ネットワークを確かめて、ページを読み込み直してください。`;
-const AS_FILE = 'このページはファイルとしては開けません。ravelto.html を開いてください。';
+const AS_FILE =
+  'このページはファイルとしては開けません。同じフォルダーにある ravelto.html を開いてください。';
 const RELOAD = '読み込み直す';
 
 // What the page shows: which of the form and the messages show, and the messages' texts.
@@ -125,115 +127,100 @@ before(() => {
 });
 after(() => fs.rmSync(site, { recursive: true, force: true }));
 
-for (const engine of ENGINES) {
-  describe(engine, () => {
-    let browser;
-    before(async () => {
-      browser = await launch(engine);
-    });
-    after(async () => {
-      await browser?.close();
-    });
-
-    for (const w of WAYS) {
-      for (const [i, f] of FAULTS.entries()) {
-        test(
-          `when the module's WebAssembly ${f.name} (${w.name}) the page says so and what to do`,
-          { timeout: 60000 },
-          async () => {
-            // The faulty file's own failed load is expected; nothing else may fail.
-            await showsMessage(
-              browser,
-              path.join(site, String(i)),
-              'message-failed',
-              (url) => f.says(w, url),
-              {
-                allowFailures: MODULES.map((m) => `/${m}`),
-                beforeLoad: w.beforeLoad,
-                ...f.view,
-              },
-            );
-          },
-        );
-      }
-
+forEachEngine({ site: false }, (web) => {
+  for (const w of WAYS) {
+    for (const [i, f] of FAULTS.entries()) {
       test(
-        `when the network drops the WebAssembly (${w.name}) the page offers to load again`,
+        `when the module's WebAssembly ${f.name} (${w.name}) the page says so and what to do`,
         { timeout: 60000 },
         async () => {
+          // The faulty file's own failed load is expected; nothing else may fail.
           await showsMessage(
-            browser,
-            SITE,
+            web.browser,
+            path.join(site, String(i)),
             'message-failed',
-            LOST(w),
+            (url) => f.says(w, url),
             {
-              allowFailures: [`/${w.file}`],
-              beforeLoad: async (p) => {
-                await w.beforeLoad?.(p);
-                await p.setRequestInterception(true);
-                p.on('request', (r) =>
-                  new URL(r.url()).pathname.endsWith(`/${w.file}`)
-                    ? r.abort('connectionreset')
-                    : r.continue(),
-                );
-              },
+              allowFailures: MODULES.map((m) => `/${m}`),
+              beforeLoad: w.beforeLoad,
+              ...f.view,
             },
-            { reload: true },
           );
         },
       );
     }
 
-    // Apache with `AddEncoding gzip .gz` sends the compressed file expanded on
-    // the way: the page gets WebAssembly where it asked for gzip, and plays.
     test(
-      'a server that expands the compressed WebAssembly on the way is no fault',
+      `when the network drops the WebAssembly (${w.name}) the page offers to load again`,
       { timeout: 60000 },
       async () => {
-        const server = await serve(SITE, { expandGz: true });
-        try {
-          const page = await openPage(browser, server.url);
-          const module = server.stats.requests.find((r) => r.url.endsWith('/ravelto.wasm.gz'));
-          assert.ok(module, 'the compressed file asked for');
-          assert.ok(
-            !server.stats.requests.some((r) => r.url.endsWith('/ravelto.wasm')),
-            'the plain one never',
-          );
-          assert.equal((await whatShows(page)).ready, true);
-          assertClean(page);
-          await closePage(page);
-        } finally {
-          await server.close();
-        }
+        await showsMessage(
+          web.browser,
+          SITE,
+          'message-failed',
+          LOST(w),
+          {
+            allowFailures: [`/${w.file}`],
+            beforeLoad: async (p) => {
+              await w.beforeLoad?.(p);
+              await p.setRequestInterception(true);
+              p.on('request', (r) =>
+                new URL(r.url()).pathname.endsWith(`/${w.file}`) ? r.abort('connectionreset') : r.continue(),
+              );
+            },
+          },
+          { reload: true },
+        );
       },
     );
+  }
 
-    test('a browser without WebAssembly is told so', { timeout: 60000 }, async () => {
-      await showsMessage(
-        browser,
-        SITE,
-        'message-nowasm',
-        TEXT.noWasm,
-        {
-          beforeLoad: (p) =>
-            p.evaluateOnNewDocument(() => {
-              delete window.WebAssembly;
-            }),
-        },
-        {
-          also: async (page) => assert.equal(await page.evaluate(() => typeof WebAssembly), 'undefined'),
-        },
-      );
-    });
+  // Apache with `AddEncoding gzip .gz` sends the compressed file expanded on
+  // the way: the page gets WebAssembly where it asked for gzip, and plays.
+  test(
+    'a server that expands the compressed WebAssembly on the way is no fault',
+    { timeout: 60000 },
+    async () => {
+      const server = await serve(SITE, { expandGz: true });
+      try {
+        const page = await openPage(web.browser, server.url);
+        const module = server.stats.requests.find((r) => r.url.endsWith('/ravelto.wasm.gz'));
+        assert.ok(module, 'the compressed file asked for');
+        assert.ok(!server.stats.requests.some((r) => r.url.endsWith('/ravelto.wasm')), 'the plain one never');
+        assert.equal((await whatShows(page)).ready, true);
+        assertClean(page);
+        await closePage(page);
+      } finally {
+        await server.close();
+      }
+    },
+  );
 
-    // An easy mistake beside ravelto.html: the browser's rules for files stop
-    // the site's font, WebAssembly and manifest, so the page sends the learner on.
-    test("the site's page opened as a file points to the one-file page", { timeout: 60000 }, async () => {
-      const url = pathToFileURL(path.join(SITE, 'index.html')).href;
-      const page = await openPage(browser, url, { ready: false, allowFailures: ['file:'] });
-      await assertMessage(page, 'message-failed', AS_FILE, false);
-      assert.equal((await whatShows(page)).text, AS_FILE);
-      await closePage(page);
-    });
+  test('a browser without WebAssembly is told so', { timeout: 60000 }, async () => {
+    await showsMessage(
+      web.browser,
+      SITE,
+      'message-nowasm',
+      TEXT.noWasm,
+      {
+        beforeLoad: (p) =>
+          p.evaluateOnNewDocument(() => {
+            delete window.WebAssembly;
+          }),
+      },
+      {
+        also: async (page) => assert.equal(await page.evaluate(() => typeof WebAssembly), 'undefined'),
+      },
+    );
   });
-}
+
+  // An easy mistake beside ravelto.html: the browser's rules for files stop
+  // the site's font, WebAssembly and manifest, so the page sends the learner on.
+  test("the site's page opened as a file points to the one-file page", { timeout: 60000 }, async () => {
+    const url = pathToFileURL(path.join(SITE, 'index.html')).href;
+    const page = await openPage(web.browser, url, { ready: false, allowFailures: ['file:'] });
+    await assertMessage(page, 'message-failed', AS_FILE, false);
+    assert.equal((await whatShows(page)).text, AS_FILE);
+    await closePage(page);
+  });
+});

@@ -2,15 +2,12 @@
 // on light yellow, each where and as wide as the board's pixel rule puts it,
 // at every scale of the form and the screen.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { serve } from '../../tools/serve-web.mjs';
+import { test } from 'node:test';
 import {
   BLACK,
-  ENGINES,
   LIGHT_YELLOW,
   PIXELS_PER_UNIT,
   RED,
-  SITE,
   assertClean,
   boardDevicePixel,
   canvasPixels,
@@ -20,8 +17,6 @@ import {
   graphPoints,
   gridLine,
   latticePixel,
-  launch,
-  openPage,
   press,
   rgb,
   rightAnswer,
@@ -29,14 +24,7 @@ import {
   setRatio,
   state,
 } from './lib.js';
-
-let server;
-before(async () => {
-  server = await serve(SITE);
-});
-after(async () => {
-  await server?.close();
-});
+import { forEachEngine } from './engines.js';
 
 // The runs of black along a line of pixels, as [first, length]; every pixel
 // must be pure black or the board's light yellow.
@@ -89,71 +77,61 @@ async function assertShownAsDrawn(page, board) {
   assert.equal(differingPixels(shown, board), 0, 'the screen shows the board as drawn');
 }
 
-for (const engine of ENGINES) {
-  describe(engine, () => {
-    let browser;
-    before(async () => {
-      browser = await launch(engine);
-    });
-    after(async () => {
-      await browser?.close();
-    });
-
-    const cases = [
-      { dpr: 1, scale: 1 },
-      { dpr: 2, scale: 1 },
-      { dpr: 1, scale: 1.5 },
-      { dpr: 2, scale: 1.5 },
-    ];
-    for (const { dpr, scale } of cases) {
-      test(`a crisp grid at devicePixelRatio ${dpr}, form scale ${scale}`, { timeout: 60000 }, async () => {
-        const page = await openPage(browser, server.url, { dpr, scale });
-        const g = await geometry(page);
-        assert.equal(g.scale, scale);
-        const k = scale * dpr;
-        await press(page, rightAnswer(await state(page))); // uncovers the board
-        const board = await canvasPixels(page);
-        assertGrid(board, k);
-        await assertShownAsDrawn(page, board);
-        assertClean(page);
-        await closePage(page);
-      });
-    }
-
-    test('at 1x the lines lie where the desktop board has them', { timeout: 60000 }, async () => {
-      const page = await openPage(browser, server.url);
-      const runs = darkRuns(await canvasPixels(page), { row: between(8.5, 1) });
-      assert.deepEqual(runs[0], [0, 1], 'x = -8 on the left edge');
-      assert.deepEqual(runs[8], [97, 4], 'the axis');
-      assert.deepEqual(runs[9], [111, 1], 'x = 1');
-      assert.deepEqual(runs[13], [160, 2], 'x = 5');
-      assert.deepEqual(runs[16], [198, 1], 'x = 8, inside the right edge');
+forEachEngine((web) => {
+  const cases = [
+    { dpr: 1, scale: 1 },
+    { dpr: 2, scale: 1 },
+    { dpr: 1, scale: 1.5 },
+    { dpr: 2, scale: 1.5 },
+  ];
+  for (const { dpr, scale } of cases) {
+    test(`a crisp grid at devicePixelRatio ${dpr}, form scale ${scale}`, { timeout: 60000 }, async () => {
+      const page = await web.open({ dpr, scale });
+      const g = await geometry(page);
+      assert.equal(g.scale, scale);
+      const k = scale * dpr;
+      await press(page, rightAnswer(await state(page))); // uncovers the board
+      const board = await canvasPixels(page);
+      assertGrid(board, k);
+      await assertShownAsDrawn(page, board);
       assertClean(page);
       await closePage(page);
     });
+  }
 
-    test('a new screen scale draws the board anew, marks and all', { timeout: 60000 }, async () => {
-      const page = await openPage(browser, server.url);
-      const s = await state(page);
-      await press(page, rightAnswer(s));
-      // A point whose disc keeps clear of the row and the column the grid is read along.
-      const point = graphPoints(s).find(([X, Y]) => Y !== 0 && Y !== 1 && X !== 3 && X !== 4);
-      const at = latticePixel(await geometry(page), ...point);
-      await page.mouse.click(at.x, at.y);
-      const at1 = await canvasPixels(page);
-
-      await setRatio(page, 2);
-      const at2 = await canvasPixels(page);
-      assertGrid(at2, 2);
-      const p = boardDevicePixel(...point, 2);
-      assert.deepEqual(rgb(at2, p.x, p.y), RED, 'the mark is kept');
-      await assertShownAsDrawn(page, at2);
-      assert.deepEqual((await state(page)).marks, [point]);
-
-      await setRatio(page, 1);
-      assert.equal(differingPixels(await canvasPixels(page), at1), 0, 'back at 1x, the board as it was');
-      assertClean(page);
-      await closePage(page);
-    });
+  test('at 1x the lines lie where the desktop board has them', { timeout: 60000 }, async () => {
+    const page = await web.open();
+    const runs = darkRuns(await canvasPixels(page), { row: between(8.5, 1) });
+    assert.deepEqual(runs[0], [0, 1], 'x = -8 on the left edge');
+    assert.deepEqual(runs[8], [97, 4], 'the axis');
+    assert.deepEqual(runs[9], [111, 1], 'x = 1');
+    assert.deepEqual(runs[13], [160, 2], 'x = 5');
+    assert.deepEqual(runs[16], [198, 1], 'x = 8, inside the right edge');
+    assertClean(page);
+    await closePage(page);
   });
-}
+
+  test('a new screen scale draws the board anew, marks and all', { timeout: 60000 }, async () => {
+    const page = await web.open();
+    const s = await state(page);
+    await press(page, rightAnswer(s));
+    // A point whose disc keeps clear of the row and the column the grid is read along.
+    const point = graphPoints(s).find(([X, Y]) => Y !== 0 && Y !== 1 && X !== 3 && X !== 4);
+    const at = latticePixel(await geometry(page), ...point);
+    await page.mouse.click(at.x, at.y);
+    const at1 = await canvasPixels(page);
+
+    await setRatio(page, 2);
+    const at2 = await canvasPixels(page);
+    assertGrid(at2, 2);
+    const p = boardDevicePixel(...point, 2);
+    assert.deepEqual(rgb(at2, p.x, p.y), RED, 'the mark is kept');
+    await assertShownAsDrawn(page, at2);
+    assert.deepEqual((await state(page)).marks, [point]);
+
+    await setRatio(page, 1);
+    assert.equal(differingPixels(await canvasPixels(page), at1), 0, 'back at 1x, the board as it was');
+    assertClean(page);
+    await closePage(page);
+  });
+});

@@ -1,19 +1,16 @@
-// The page played with the keyboard alone: Tab to the right shape, Space, the
-// arrows to each point of the graph, Space or Enter to mark, Enter on 「出題」.
-// The focus stays inside the form, the live region says each move once, the
-// cursor's ring shows only while the keyboard is in use; and an automated
+// The page played with the keyboard, beyond the whole questions the scenario
+// table plays with it: at the board's edge and Home, a covered or done board,
+// the cursor's ring shown only while the keyboard is in use; and an automated
 // accessibility audit (axe-core, WCAG 2.0 to 2.2 A and AA, best practice) finds
 // nothing in any stage at a tablet's and a phone's size.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
-import { after, before, describe, test } from 'node:test';
-import { serve } from '../../tools/serve-web.mjs';
+import { test } from 'node:test';
 import {
-  ENGINES,
   HEARD,
   LISTEN,
-  SITE,
+  RING_BOX,
   arrows,
   assertClean,
   canvasPixels,
@@ -26,17 +23,14 @@ import {
   graphPoints,
   key,
   latticePixel,
-  launch,
-  moved,
   neededMarks,
-  openPage,
   playQuestion,
   pointName,
-  pressResult,
   rightAnswer,
   screenshot,
   state,
 } from './lib.js';
+import { forEachEngine } from './engines.js';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const RING = [0, 80, 208];
@@ -52,75 +46,7 @@ async function heard(page) {
 
 // The ring's box in CSS pixels of the page, or null while it is hidden.
 async function ringBox(page) {
-  return page.evaluate(() => {
-    const ring = document.querySelector('#form > .ring');
-    if (!ring || ring.hidden || ring.children.length !== 4) return null;
-    const boxes = [...ring.children].map((bar) => bar.getBoundingClientRect());
-    const left = Math.min(...boxes.map((b) => b.left));
-    const top = Math.min(...boxes.map((b) => b.top));
-    return {
-      left,
-      top,
-      right: Math.max(...boxes.map((b) => b.right)),
-      bottom: Math.max(...boxes.map((b) => b.bottom)),
-    };
-  });
-}
-
-// Plays the current question with the keyboard alone, checking the focus, what
-// is heard and the ring at each step. Returns the state it played.
-async function playByKeyboard(page, { startAtBody = false } = {}) {
-  const s = await state(page);
-  const right = rightAnswer(s);
-  if (startAtBody) await page.evaluate(() => document.activeElement?.blur());
-  for (let i = 0; (await focused(page)) !== right; i++) {
-    assert.ok(i < 8, `Tab never reached ${right}`);
-    await key(page, 'Tab');
-    assert.match(
-      await focused(page),
-      /^Command1[1-4]$/,
-      'Tab runs over the answer buttons, not the covered board',
-    );
-  }
-  await key(page, 'Space');
-  assert.equal(await focused(page), 'Picture1', 'the right pick hands the focus to the board');
-  await heard(page);
-
-  const g = await geometry(page);
-  const points = graphPoints(s).slice(0, neededMarks(s));
-  let at = [0, 0];
-  const marks = [];
-  for (const [i, point] of points.entries()) {
-    for (const name of arrows(at, point)) {
-      await key(page, name);
-      at = moved(at, name);
-      // The focus moves to the cursor's point, which says itself: nothing else is said.
-      assert.deepEqual(await heard(page), [], `after ${name}`);
-      assert.equal(await focused(page), 'Picture1');
-      assert.equal((await focusedSpeech(page))[0], pointName({ ...s, marks }, at), `after ${name}`);
-    }
-    // The ring is round the cursor's lattice point (on the board's edge, moved inside it).
-    const ring = await ringBox(page);
-    const centre = latticePixel(g, ...at);
-    assert.ok(ring, 'the ring shows while the keyboard is in use');
-    assert.ok(
-      ring.left <= centre.x && centre.x <= ring.right && ring.top <= centre.y && centre.y <= ring.bottom,
-      `the ring ${JSON.stringify(ring)} is round ${JSON.stringify(centre)}`,
-    );
-    await key(page, i % 2 ? 'Enter' : 'Space');
-    marks.push(point);
-    const done = i + 1 === points.length;
-    // The new state once; when done, the focus on 「出題」 says the completion instead.
-    assert.deepEqual(await heard(page), done ? [] : [pressResult({ ...s, marks }, at)]);
-    // The focused point's own name now has its mark, for a screen reader that reads it again.
-    if (!done) assert.equal((await focusedSpeech(page))[0], pointName({ ...s, marks }, at), 'once marked');
-    if (done)
-      assert.deepEqual(await focusedSpeech(page), ['出題', '答えのグラフが描かれた。OK!　次の問題だ！']);
-  }
-  assert.equal((await state(page)).marks.length, neededMarks(s));
-  assert.equal(await focused(page), 'Command1', 'done: the focus moves on to 出題');
-  assert.equal(await ringBox(page), null);
-  return s;
+  return page.evaluate(new Function(RING_BOX));
 }
 
 async function audit(page, where) {
@@ -140,131 +66,97 @@ async function audit(page, where) {
   return result.passes.length;
 }
 
-for (const engine of ENGINES) {
-  describe(`${engine}: the keyboard alone`, () => {
-    let browser;
-    let server;
-    before(async () => {
-      browser = await launch(engine);
-      server = await serve(SITE);
-    });
-    after(async () => {
-      await browser?.close();
-      await server?.close();
-    });
-
-    test(
-      'two whole questions by keyboard, the focus inside the form at every step',
-      { timeout: 120000 },
-      async () => {
-        const page = await openPage(browser, server.url, { width: 1024, height: 768 });
-        await listen(page);
-        const first = await playByKeyboard(page, { startAtBody: true });
-        await key(page, 'Enter');
-        const next = await state(page);
-        assert.equal(next.number, first.number + 1);
-        assert.equal(await focused(page), 'Command11', 'the next question starts at the first answer');
-        await playByKeyboard(page);
-        assertClean(page);
-        await closePage(page);
-      },
-    );
-
-    test(
-      'at the edge an arrow says the point again, Home returns, and a covered or done board takes no key',
-      { timeout: 60000 },
-      async () => {
-        const page = await openPage(browser, server.url);
-        await listen(page);
-        const s = await state(page);
-        // Covered: the board cannot be reached, and its keys do nothing.
-        await page.evaluate(() => document.querySelector('#form > canvas').focus());
-        await key(page, 'ArrowUp');
-        await key(page, 'Space');
-        assert.deepEqual(await heard(page), []);
-        await page.focus(`#form > [data-name="${rightAnswer(s)}"]`);
-        await key(page, 'Enter');
-        assert.equal(await focused(page), 'Picture1');
-        await heard(page);
-        for (let i = 0; i < 8; i++) await key(page, 'ArrowLeft');
-        assert.deepEqual(await heard(page), [], 'each move is said by the focus');
-        assert.equal((await focusedSpeech(page))[0], pointName({ ...s, marks: [] }, [-8, 0]));
-        // At the edge nothing changes: the point is said again, once for each press.
-        await key(page, 'ArrowLeft');
-        await key(page, 'ArrowLeft');
-        const edge = pointName({ ...s, marks: [] }, [-8, 0]);
-        assert.deepEqual(await heard(page), [edge, edge], 'an arrow at the edge says the point again');
-        await key(page, 'Home');
-        assert.deepEqual(await heard(page), []);
-        assert.equal((await focusedSpeech(page))[0], pointName({ ...s, marks: [] }, [0, 0]));
-        assert.equal(await page.evaluate(() => scrollX + scrollY), 0, 'the keys do not scroll the page');
-        assertClean(page);
-        await closePage(page);
-      },
-    );
-
-    test('a learner who only uses the mouse never sees the ring', { timeout: 60000 }, async () => {
-      const page = await openPage(browser, server.url);
-      await playQuestion(page);
-      assert.equal(await ringBox(page), null);
-      // The board on screen is exactly its canvas: nothing drawn over it.
-      await key(page, 'Enter'); // 出題, from the keyboard
+forEachEngine({ title: (engine) => `${engine}: the keyboard alone` }, (web) => {
+  test(
+    'at the edge an arrow says the point again, Home returns, and a covered or done board takes no key',
+    { timeout: 60000 },
+    async () => {
+      const page = await web.open();
+      await listen(page);
       const s = await state(page);
-      const g = await geometry(page);
-      const { x, y } = await page.$eval(`#form > [data-name="${rightAnswer(s)}"]`, (el) => {
-        const b = el.getBoundingClientRect();
-        return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
-      });
-      await page.mouse.click(x, y);
-      const at = latticePixel(g, ...graphPoints(s)[0]);
-      await page.mouse.click(at.x, at.y);
+      // Covered: the board cannot be reached, and its keys do nothing.
+      await page.evaluate(() => document.querySelector('#form > canvas').focus());
+      await key(page, 'ArrowUp');
+      await key(page, 'Space');
+      assert.deepEqual(await heard(page), []);
+      await page.focus(`#form > [data-name="${rightAnswer(s)}"]`);
+      await key(page, 'Enter');
       assert.equal(await focused(page), 'Picture1');
-      assert.equal(await ringBox(page), null, 'no ring after the mouse');
-      const shot = await screenshot(page, { x: g.boardX, y: g.boardY, width: 200, height: 200 });
-      assert.equal(
-        differingPixels(shot, await canvasPixels(page)),
-        0,
-        'the board shows exactly its own drawing',
-      );
-      // A key brings the ring; the next press of the mouse takes it away.
+      await heard(page);
+      for (let i = 0; i < 8; i++) await key(page, 'ArrowLeft');
+      assert.deepEqual(await heard(page), [], 'each move is said by the focus');
+      assert.equal((await focusedSpeech(page))[0], pointName({ ...s, marks: [] }, [-8, 0]));
+      // At the edge nothing changes: the point is said again, once for each press.
+      await key(page, 'ArrowLeft');
+      await key(page, 'ArrowLeft');
+      const edge = pointName({ ...s, marks: [] }, [-8, 0]);
+      assert.deepEqual(await heard(page), [edge, edge], 'an arrow at the edge says the point again');
+      await key(page, 'Home');
+      assert.deepEqual(await heard(page), []);
+      assert.equal((await focusedSpeech(page))[0], pointName({ ...s, marks: [] }, [0, 0]));
+      assert.equal(await page.evaluate(() => scrollX + scrollY), 0, 'the keys do not scroll the page');
+      assertClean(page);
+      await closePage(page);
+    },
+  );
+
+  test('a learner who only uses the mouse never sees the ring', { timeout: 60000 }, async () => {
+    const page = await web.open();
+    await playQuestion(page);
+    assert.equal(await ringBox(page), null);
+    // The board on screen is exactly its canvas: nothing drawn over it.
+    await key(page, 'Enter'); // 出題, from the keyboard
+    const s = await state(page);
+    const g = await geometry(page);
+    const { x, y } = await page.$eval(`#form > [data-name="${rightAnswer(s)}"]`, (el) => {
+      const b = el.getBoundingClientRect();
+      return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
+    });
+    await page.mouse.click(x, y);
+    const at = latticePixel(g, ...graphPoints(s)[0]);
+    await page.mouse.click(at.x, at.y);
+    assert.equal(await focused(page), 'Picture1');
+    assert.equal(await ringBox(page), null, 'no ring after the mouse');
+    const shot = await screenshot(page, { x: g.boardX, y: g.boardY, width: 200, height: 200 });
+    assert.equal(
+      differingPixels(shot, await canvasPixels(page)),
+      0,
+      'the board shows exactly its own drawing',
+    );
+    // A key brings the ring; the next press of the mouse takes it away.
+    await key(page, 'ArrowRight');
+    assert.ok(await ringBox(page));
+    const ringShot = await screenshot(page, { x: g.boardX, y: g.boardY, width: 200, height: 200 });
+    assert.ok(countColour(ringShot, RING) > 0, 'the ring in its own blue');
+    await page.mouse.click(g.formX + 20, g.formY + 272); // the instruction line
+    assert.equal(await ringBox(page), null);
+    assertClean(page);
+    await closePage(page);
+  });
+
+  for (const size of [
+    { width: 1024, height: 768 },
+    { width: 390, height: 844 },
+  ]) {
+    test(`axe finds nothing in any stage at ${size.width} × ${size.height}`, { timeout: 90000 }, async () => {
+      const page = await web.open(size);
+      const where = (stage) => `${size.width} × ${size.height}, ${stage}`;
+      await audit(page, where('shape choice'));
+      const s = await state(page);
+      await page.focus(`#form > [data-name="${rightAnswer(s)}"]`);
+      await key(page, 'Space');
       await key(page, 'ArrowRight');
-      assert.ok(await ringBox(page));
-      const ringShot = await screenshot(page, { x: g.boardX, y: g.boardY, width: 200, height: 200 });
-      assert.ok(countColour(ringShot, RING) > 0, 'the ring in its own blue');
-      await page.mouse.click(g.formX + 20, g.formY + 272); // the instruction line
-      assert.equal(await ringBox(page), null);
+      await audit(page, where('marking, the board focused'));
+      let at = [1, 0];
+      for (const point of graphPoints(s).slice(0, neededMarks(s))) {
+        for (const name of arrows(at, point)) await key(page, name);
+        await key(page, 'Space');
+        at = point;
+      }
+      assert.equal((await state(page)).marks.length, neededMarks(s));
+      await audit(page, where('done'));
       assertClean(page);
       await closePage(page);
     });
-
-    for (const size of [
-      { width: 1024, height: 768 },
-      { width: 390, height: 844 },
-    ]) {
-      test(
-        `axe finds nothing in any stage at ${size.width} × ${size.height}`,
-        { timeout: 90000 },
-        async () => {
-          const page = await openPage(browser, server.url, size);
-          const where = (stage) => `${size.width} × ${size.height}, ${stage}`;
-          await audit(page, where('shape choice'));
-          const s = await state(page);
-          await page.focus(`#form > [data-name="${rightAnswer(s)}"]`);
-          await key(page, 'Space');
-          await key(page, 'ArrowRight');
-          await audit(page, where('marking, the board focused'));
-          let at = [1, 0];
-          for (const point of graphPoints(s).slice(0, neededMarks(s))) {
-            for (const name of arrows(at, point)) await key(page, name);
-            await key(page, 'Space');
-            at = point;
-          }
-          assert.equal((await state(page)).marks.length, neededMarks(s));
-          await audit(page, where('done'));
-          assertClean(page);
-          await closePage(page);
-        },
-      );
-    }
-  });
-}
+  }
+});

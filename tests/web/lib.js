@@ -7,11 +7,15 @@
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 import {
+  CANVAS_PIXELS,
   CONTROLS,
   FOCUSED,
   FOCUSED_SPEECH,
   FORM_HEIGHT,
   FORM_WIDTH,
+  GEOMETRY,
+  TEXT,
+  fromBase64Pixels,
   graphPoints,
   neededMarks,
   parseState,
@@ -22,12 +26,6 @@ import { decodePng } from './png.js';
 
 export * from './oracle.js';
 export * from './png.js';
-
-// RAVELTO_WEB_ENGINES=chromium (or firefox) runs one engine only.
-export const ENGINES = (process.env.RAVELTO_WEB_ENGINES || 'chromium,firefox')
-  .split(',')
-  .map((e) => e.trim())
-  .filter(Boolean);
 
 // Debian's Chromium as root on a machine with no network beyond loopback: no
 // sandbox, no GPU, and none of its own connections.
@@ -198,18 +196,7 @@ export async function centreOf(page, name) {
 
 // The page's geometry: the form's and the board's top left in CSS pixels and the form's scale.
 export async function geometry(page) {
-  return page.evaluate(() => {
-    const form = document.getElementById('form').getBoundingClientRect();
-    const board = document.querySelector('#form canvas').getBoundingClientRect();
-    return {
-      formX: form.x,
-      formY: form.y,
-      boardX: board.x,
-      boardY: board.y,
-      scale: board.width / 200,
-      dpr: devicePixelRatio,
-    };
-  });
+  return page.evaluate(new Function(GEOMETRY));
 }
 
 // The page's whole CSS pixel nearest to the board point (X, Y).
@@ -233,15 +220,7 @@ export function boardDevicePixel(X, Y, k) {
 // A canvas's backing store, the board's unless `selector` names another:
 // { width, height, data } with RGBA bytes.
 export async function canvasPixels(page, selector = '#form > canvas') {
-  const { width, height, base64 } = await page.evaluate((selector) => {
-    const canvas = document.querySelector(selector);
-    const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000)
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
-  }, selector);
-  return { width, height, data: Buffer.from(base64, 'base64') };
+  return fromBase64Pixels(await page.evaluate(new Function(CANVAS_PIXELS), selector));
 }
 
 // A screenshot of a CSS-pixel rectangle of the page, decoded, at device resolution.
@@ -277,6 +256,14 @@ export async function playQuestion(page, button = 'left') {
     await page.mouse.click(at.x, at.y, { button });
   }
   return s;
+}
+
+// Plays the question on show to its end with the mouse, then poses the next.
+export async function playOne(page) {
+  const s = await playQuestion(page);
+  assert.equal((await controls(page)).Label10.text, TEXT.done, `question ${s.number} done`);
+  await press(page, 'Command1');
+  assert.equal((await state(page)).number, s.number + 1);
 }
 
 // Presses the key `name` ('Tab', 'ArrowUp', 'Space' ...) on whatever has the focus.

@@ -6,12 +6,9 @@
 // start-up, the questions the quiz draws.
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
-import { after, before, describe, test } from 'node:test';
-import { serve } from '../../tools/serve-web.mjs';
+import { test } from 'node:test';
 import {
   ANSWERS,
-  ENGINES,
-  SITE,
   TEXT,
   closePage,
   equationDisplay,
@@ -19,13 +16,12 @@ import {
   geometry,
   graphPoints,
   latticePixel,
-  launch,
   markInstruction,
   neededMarks,
   onGraph,
-  openPage,
   snapshot,
 } from './lib.js';
+import { forEachEngine } from './engines.js';
 
 const EVENTS = Number(process.env.RAVELTO_WEB_MONKEY_EVENTS || 3000);
 const SEED = Number(process.env.RAVELTO_WEB_MONKEY_SEED || crypto.randomInt(2 ** 31));
@@ -45,14 +41,6 @@ function generator(seed) {
 }
 
 const STAGES = ['shape choice', 'point marking', 'done'];
-
-let server;
-before(async () => {
-  server = await serve(SITE);
-});
-after(async () => {
-  await server?.close();
-});
 
 // Holds what the last look at the page showed, and checks each new look against the rules.
 class Rules {
@@ -208,46 +196,36 @@ async function sendOne(page, g, geom, s, held) {
   }
 }
 
-for (const engine of ENGINES) {
-  describe(engine, () => {
-    let browser;
-    before(async () => {
-      browser = await launch(engine);
+forEachEngine((web) => {
+  test('random input never breaks the rules', { timeout: 600000 }, async (t) => {
+    t.diagnostic(`monkey: ${EVENTS} events, RAVELTO_WEB_MONKEY_SEED=${SEED}`);
+    const g = generator(SEED);
+    // The quiz seeds itself from the clock at start-up: a clock fixed by the seed makes its questions replay.
+    const clock = 1.7e12 + (SEED % 1e9);
+    const page = await web.open({
+      touch: true,
+      beforeLoad: (p) =>
+        p.evaluateOnNewDocument((ms) => {
+          Date.now = () => ms;
+        }, clock),
     });
-    after(async () => {
-      await browser?.close();
-    });
-
-    test('random input never breaks the rules', { timeout: 600000 }, async (t) => {
-      t.diagnostic(`monkey: ${EVENTS} events, RAVELTO_WEB_MONKEY_SEED=${SEED}`);
-      const g = generator(SEED);
-      // The quiz seeds itself from the clock at start-up: a clock fixed by the seed makes its questions replay.
-      const clock = 1.7e12 + (SEED % 1e9);
-      const page = await openPage(browser, server.url, {
-        touch: true,
-        beforeLoad: (p) =>
-          p.evaluateOnNewDocument((ms) => {
-            Date.now = () => ms;
-          }, clock),
-      });
-      const geom = await geometry(page);
-      const rules = new Rules();
-      const held = new Set();
-      let seen = await snapshot(page);
-      rules.check(seen, 'at start');
-      for (let i = 0; i < EVENTS; i++) {
-        const what = await sendOne(page, g, geom, seen.state, held);
-        const where = `event ${i} (${what}), RAVELTO_WEB_MONKEY_SEED=${SEED}`;
-        seen = await snapshot(page);
-        rules.check(seen, where);
-        assert.deepEqual(page.problems, [], `${where}: console errors, page errors or failed requests`);
-      }
-      for (const b of held) await page.mouse.up({ button: b });
-      t.diagnostic(`monkey: ${rules.done} questions done, ${rules.posed} posed`);
-      // The run reached every stage, so the checks saw each of them.
-      assert.ok(rules.done > 0, 'no question was done');
-      assert.ok(rules.posed > 0, 'no question was posed');
-      await closePage(page);
-    });
+    const geom = await geometry(page);
+    const rules = new Rules();
+    const held = new Set();
+    let seen = await snapshot(page);
+    rules.check(seen, 'at start');
+    for (let i = 0; i < EVENTS; i++) {
+      const what = await sendOne(page, g, geom, seen.state, held);
+      const where = `event ${i} (${what}), RAVELTO_WEB_MONKEY_SEED=${SEED}`;
+      seen = await snapshot(page);
+      rules.check(seen, where);
+      assert.deepEqual(page.problems, [], `${where}: console errors, page errors or failed requests`);
+    }
+    for (const b of held) await page.mouse.up({ button: b });
+    t.diagnostic(`monkey: ${rules.done} questions done, ${rules.posed} posed`);
+    // The run reached every stage, so the checks saw each of them.
+    assert.ok(rules.done > 0, 'no question was done');
+    assert.ok(rules.posed > 0, 'no question was posed');
+    await closePage(page);
   });
-}
+});

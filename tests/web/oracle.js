@@ -1,8 +1,9 @@
 // What the page must show and do, worked out without a browser: the built page's
 // place, the form's size, the board's units and pixels, the program's texts, and
 // for a question its graph, its answer, its hint and its equation. Both browser
-// harnesses (puppeteer in lib.js, WebDriver in webkit.test.js) judge the page by
+// harnesses (puppeteer in lib.js, WebDriver in pages.js) judge the page by
 // these; they differ only in how they press, tap, read and screenshot.
+import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -10,7 +11,7 @@ export const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 // The site tools/build-web makes and its one-file page, or others named in
 // RAVELTO_SITE and RAVELTO_SINGLE (relative to the repository).
 export const SITE = path.resolve(REPO, process.env.RAVELTO_SITE || 'build-web/site');
-export const SINGLE = path.resolve(REPO, process.env.RAVELTO_SINGLE || 'build-web/ravelto.html');
+export const SINGLE = path.resolve(REPO, process.env.RAVELTO_SINGLE || 'build-web/site/ravelto.html');
 export const SINGLE_URL = pathToFileURL(SINGLE).href;
 
 // The form in CSS pixels at scale 1.
@@ -71,40 +72,39 @@ export function parseState(json) {
   return { kind, coefficient, denominator, number, marks };
 }
 
-// Is the board point (X, Y) on the question's graph? (The learner's point is (X, -Y).)
-export function onGraph(s, X, Y) {
+// The learner's y at χ = x on the question's graph (y upward), as a fraction
+// [numerator, denominator]; null where the graph has no value (the hyperbola at 0).
+function graphFraction(s, x) {
   const c = s.coefficient;
   const d = s.denominator;
   switch (s.kind) {
     case 1:
-      return X * c === -Y;
+      return [c * x, 1];
     case 2:
-      return X === -Y * d;
+      return [x, d];
     case 3:
-      return X * c === -Y * d;
+      return [c * x, d];
     case 4:
-      return X !== 0 && X * -Y === c;
-    default:
-      return false;
-  }
-}
-
-// The learner's y at x on the question's graph (y upward).
-export function graphY(s, x) {
-  const c = s.coefficient;
-  const d = s.denominator;
-  switch (s.kind) {
-    case 1:
-      return c * x;
-    case 2:
-      return x / d;
-    case 3:
-      return (c * x) / d;
-    case 4:
-      return c / x;
+      return x === 0 ? null : [c, x];
     default:
       throw new Error(`no question of kind ${s.kind}`);
   }
+}
+
+// The learner's y at x on the question's graph.
+export function graphY(s, x) {
+  const [numerator, denominator] = graphFraction(s, x);
+  return numerator / denominator;
+}
+
+// Is the board point (X, Y) on the question's graph? The graph's y at χ = X is
+// worked out as a fraction of whole numbers: the point is on it when that
+// fraction is a whole number and that number is the learner's y, -Y.
+export function onGraph(s, X, Y) {
+  const y = graphFraction(s, X);
+  if (!y) return false;
+  const [numerator, denominator] = y;
+  return numerator % denominator === 0 && numerator / denominator === -Y;
 }
 
 // Every lattice point, X first, then Y.
@@ -202,6 +202,21 @@ export function equationDisplay(s) {
   return shown;
 }
 
+// What each control (each { text, visible }) shows: its text, or null where it is hidden.
+export function shownTexts(form) {
+  return Object.fromEntries(Object.entries(form).map(([name, c]) => [name, c.visible ? c.text : null]));
+}
+
+// The controls (each { text, visible }) are those of question `number`'s shape choice.
+export function assertShapeChoice(form, number, where = `question ${number}`) {
+  assert.equal(form.Label1.text, TEXT.number(number), `${where}: its number`);
+  assert.equal(form.Label10.text, TEXT.askShape, `${where}: the first instruction`);
+  for (const name of ANSWERS)
+    assert.deepEqual(form[name], { text: '', visible: true }, `${where}: ${name} shows`);
+  assert.equal(form.Command1.visible, false, `${where}: no ${TEXT.next} button yet`);
+  assert.equal(form.Label9.visible, false, `${where}: no hint`);
+}
+
 // A board point (X, Y) in the learner's terms, as the board's description writes it: "(－1, 2)".
 export function learnersPoint([X, Y]) {
   const n = (v) => (v < 0 ? '－' + -v : String(v));
@@ -279,3 +294,37 @@ export const FOCUSED = `
   const el = document.activeElement;
   const control = el && el.closest('#form > [data-name]');
   return control ? control.dataset.name : (el ? el.localName : null);`;
+
+// A function body for the page: the keyboard cursor's ring's box in CSS pixels
+// of the page ({ left, top, right, bottom }), or null while it is hidden.
+export const RING_BOX = `
+  const ring = document.querySelector('#form > .ring');
+  if (!ring || ring.hidden || ring.children.length !== 4) return null;
+  const boxes = [...ring.children].map((bar) => bar.getBoundingClientRect());
+  return {
+    left: Math.min(...boxes.map((b) => b.left)),
+    top: Math.min(...boxes.map((b) => b.top)),
+    right: Math.max(...boxes.map((b) => b.right)),
+    bottom: Math.max(...boxes.map((b) => b.bottom)),
+  };`;
+
+// A function body for the page: the page's geometry, the form's and the board's
+// top left in CSS pixels, the form's scale and the device pixel ratio.
+export const GEOMETRY = `
+  const form = document.getElementById('form').getBoundingClientRect();
+  const board = document.querySelector('#form canvas').getBoundingClientRect();
+  return { formX: form.x, formY: form.y, boardX: board.x, boardY: board.y, scale: board.width / 200, dpr: devicePixelRatio };`;
+
+// A function body for the page: the backing store of the canvas `arguments[0]`
+// names, as { width, height, base64 } with its RGBA bytes in base64.
+export const CANVAS_PIXELS = `
+  const canvas = document.querySelector(arguments[0]);
+  const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  return { width: canvas.width, height: canvas.height, base64: btoa(text) };`;
+
+// What CANVAS_PIXELS gave, as { width, height, data } with the RGBA bytes.
+export function fromBase64Pixels({ width, height, base64 }) {
+  return { width, height, data: Buffer.from(base64, 'base64') };
+}

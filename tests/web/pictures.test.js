@@ -3,11 +3,10 @@
 // at any other ratio), and the banners as vector pictures, with no blurred
 // edge at any scale.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
 import {
   ANSWERS,
-  ENGINES,
   FORM_HEIGHT,
   FORM_WIDTH,
   SITE,
@@ -16,20 +15,12 @@ import {
   closePage,
   describeDifference,
   differingPixels,
-  launch,
   openPage,
   rgb,
   screenshot,
   setRatio,
 } from './lib.js';
-
-let server;
-before(async () => {
-  server = await serve(SITE);
-});
-after(async () => {
-  await server?.close();
-});
+import { forEachEngine } from './engines.js';
 
 const FRAME = [102, 102, 102];
 const AXES = [0, 0, 0];
@@ -225,93 +216,83 @@ async function checkTitleEdge(page, k) {
   }
 }
 
-for (const engine of ENGINES) {
-  describe(engine, () => {
-    let browser;
-    before(async () => {
-      browser = await launch(engine);
-    });
-    after(async () => {
-      await browser?.close();
-    });
-
-    // Where the module draws the answer pictures, the drawn ones cost nothing:
-    // never asked for, and the module's are in the form's first frame.
-    for (const [dpr, scale] of [
-      [1, 1.5],
-      [1.5, 1],
-    ]) {
-      test(`at screen ratio ${dpr}, form scale ${scale}, no drawn answer picture is asked for`, async () => {
-        const own = await serve(SITE);
-        try {
-          const page = await openPage(browser, own.url, {
-            dpr,
-            scale,
-            beforeLoad: (p) =>
-              p.evaluateOnNewDocument(() => {
-                // What the answer buttons hold when the form first shows.
-                new MutationObserver((_, observer) => {
-                  const form = document.getElementById('form');
-                  if (!form?.classList.contains('ready')) return;
-                  observer.disconnect();
-                  window.firstShown = [...form.querySelectorAll('button.answer')].map((b) => ({
-                    img: [...b.querySelectorAll('img')].some((img) => img.checkVisibility()),
-                    canvas: b.querySelector('canvas').checkVisibility() && b.querySelector('canvas').width,
-                  }));
-                }).observe(document, { attributes: true, subtree: true, attributeFilter: ['class'] });
-              }),
-          });
-          const asked = own.stats.requests.filter((r) => r.url.includes('/pictures/answer-'));
-          assert.deepEqual(asked, [], 'drawn answer pictures asked for');
-          const k = await page.evaluate(() => window.RaveltoPage.fit() * devicePixelRatio);
-          const side = Math.round(85 * k);
-          assert.deepEqual(
-            await page.evaluate(() => window.firstShown),
-            ANSWERS.map(() => ({ img: false, canvas: side })),
-            "the module's pictures in the first frame",
-          );
-          await checkAnswerPictures(page, k);
-          assertClean(page);
-          await closePage(page);
-        } finally {
-          await own.close();
-        }
-      });
-    }
-
-    test('the answer pictures and the banners are sharp at every scale', { timeout: 90000 }, async () => {
-      const page = await openPage(browser, server.url, { dpr: 1 });
+forEachEngine((web) => {
+  // Where the module draws the answer pictures, the drawn ones cost nothing:
+  // never asked for, and the module's are in the form's first frame.
+  for (const [dpr, scale] of [
+    [1, 1.5],
+    [1.5, 1],
+  ]) {
+    test(`at screen ratio ${dpr}, form scale ${scale}, no drawn answer picture is asked for`, async () => {
+      const own = await serve(SITE);
       try {
-        // A ratio that holds for a moment only, as where the screen's pixel
-        // ratio changes a frame before the viewport's size: the pictures asked
-        // for then (the 2x ones) are still coming when the ratio goes back, and
-        // must not be abandoned (the loop's first step, and assertClean, see).
-        await page.setViewport({ width: FORM_WIDTH, height: FORM_HEIGHT, deviceScaleFactor: 2 });
-        await page.evaluate(() => window.ravelto.layout()); // where the engine does not tell the page
-        await page.waitForSelector('button img[src*="@2x"]', { timeout: 5000 });
-        // Whole and fractional scales, the form's and the screen's, changed while the page is open.
-        for (const [dpr, scale] of [
-          [1, 1],
-          [2, 1],
-          [1, 1.5],
-          [1.5, 1],
-          [2, 2.4],
-          [3, 1.25],
-          [1, 1],
-        ]) {
-          await setRatio(page, dpr, scale);
-          const k =
-            Math.min(
-              (await page.evaluate(() => document.documentElement.clientWidth)) / 414,
-              (await page.evaluate(() => document.documentElement.clientHeight)) / 318,
-            ) * dpr;
-          await checkAnswerPictures(page, k);
-          await checkTitleEdge(page, k);
-        }
+        const page = await openPage(web.browser, own.url, {
+          dpr,
+          scale,
+          beforeLoad: (p) =>
+            p.evaluateOnNewDocument(() => {
+              // What the answer buttons hold when the form first shows.
+              new MutationObserver((_, observer) => {
+                const form = document.getElementById('form');
+                if (!form?.classList.contains('ready')) return;
+                observer.disconnect();
+                window.firstShown = [...form.querySelectorAll('button.answer')].map((b) => ({
+                  img: [...b.querySelectorAll('img')].some((img) => img.checkVisibility()),
+                  canvas: b.querySelector('canvas').checkVisibility() && b.querySelector('canvas').width,
+                }));
+              }).observe(document, { attributes: true, subtree: true, attributeFilter: ['class'] });
+            }),
+        });
+        const asked = own.stats.requests.filter((r) => r.url.includes('/pictures/answer-'));
+        assert.deepEqual(asked, [], 'drawn answer pictures asked for');
+        const k = await page.evaluate(() => window.RaveltoPage.fit() * devicePixelRatio);
+        const side = Math.round(85 * k);
+        assert.deepEqual(
+          await page.evaluate(() => window.firstShown),
+          ANSWERS.map(() => ({ img: false, canvas: side })),
+          "the module's pictures in the first frame",
+        );
+        await checkAnswerPictures(page, k);
         assertClean(page);
-      } finally {
         await closePage(page);
+      } finally {
+        await own.close();
       }
     });
+  }
+
+  test('the answer pictures and the banners are sharp at every scale', { timeout: 90000 }, async () => {
+    const page = await web.open({ dpr: 1 });
+    try {
+      // A ratio that holds for a moment only, as where the screen's pixel
+      // ratio changes a frame before the viewport's size: the pictures asked
+      // for then (the 2x ones) are still coming when the ratio goes back, and
+      // must not be abandoned (the loop's first step, and assertClean, see).
+      await page.setViewport({ width: FORM_WIDTH, height: FORM_HEIGHT, deviceScaleFactor: 2 });
+      await page.evaluate(() => window.ravelto.layout()); // where the web.engine does not tell the page
+      await page.waitForSelector('button img[src*="@2x"]', { timeout: 5000 });
+      // Whole and fractional scales, the form's and the screen's, changed while the page is open.
+      for (const [dpr, scale] of [
+        [1, 1],
+        [2, 1],
+        [1, 1.5],
+        [1.5, 1],
+        [2, 2.4],
+        [3, 1.25],
+        [1, 1],
+      ]) {
+        await setRatio(page, dpr, scale);
+        const k =
+          Math.min(
+            (await page.evaluate(() => document.documentElement.clientWidth)) / 414,
+            (await page.evaluate(() => document.documentElement.clientHeight)) / 318,
+          ) * dpr;
+        await checkAnswerPictures(page, k);
+        await checkTitleEdge(page, k);
+      }
+      assertClean(page);
+    } finally {
+      await closePage(page);
+    }
   });
-}
+});

@@ -7,16 +7,14 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
 import {
-  ENGINES,
   SITE,
   TEXT,
   assertClean,
   closePage,
   controls,
-  launch,
   openPage,
   playQuestion,
   press,
@@ -24,6 +22,7 @@ import {
   waitForWorker,
   waitReady,
 } from './lib.js';
+import { forEachEngine } from './engines.js';
 
 // The module's files, plain and compressed: whichever the browser asks for is broken.
 const MODULES = fs.readdirSync(SITE).filter((f) => /^ravelto\.wasm(\.gz)?$/.test(f));
@@ -81,16 +80,9 @@ function installSettled(page) {
 const keptCaches = (page) =>
   page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('ravelto-')));
 
-for (const engine of ENGINES) {
-  describe(`${engine}: a broken first visit, then the site put right`, () => {
-    let browser;
-    before(async () => {
-      browser = await launch(engine);
-    });
-    after(async () => {
-      await browser?.close();
-    });
-
+forEachEngine(
+  { title: (engine) => `${engine}: a broken first visit, then the site put right`, site: false },
+  (web) => {
     // A copy kept broken (by a worker of an older build, or a store gone bad):
     // the page that meets it drops what is kept and the worker, so that the
     // next visit asks the server, which has the right files.
@@ -100,7 +92,7 @@ for (const engine of ENGINES) {
       async () => {
         const server = await serve(SITE);
         try {
-          const page = await openPage(browser, server.url, { dpr: 2, allowFailures: ['ravelto.wasm'] });
+          const page = await openPage(web.browser, server.url, { dpr: 2, allowFailures: ['ravelto.wasm'] });
           await waitForWorker(page);
           await page.evaluate(async () => {
             const cache = await caches.open((await caches.keys()).find((k) => k.startsWith('ravelto-')));
@@ -145,7 +137,7 @@ for (const engine of ENGINES) {
         c.break?.(dir);
         const server = await serve(dir, { headers: c.headers || {} });
         try {
-          const page = await openPage(browser, server.url, {
+          const page = await openPage(web.browser, server.url, {
             dpr: 2,
             ready: false,
             allowFailures: [server.url],
@@ -174,5 +166,5 @@ for (const engine of ENGINES) {
         }
       });
     }
-  });
-}
+  },
+);

@@ -7,23 +7,10 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, before, test } from 'node:test';
 import { NGINX, guideLines, startNginx } from './nginx.js';
-import {
-  ENGINES,
-  SITE,
-  TEXT,
-  assertClean,
-  closePage,
-  controls,
-  launch,
-  openPage,
-  playQuestion,
-  press,
-  state,
-  waitForWorker,
-  waitReady,
-} from './lib.js';
+import { SITE, assertClean, closePage, openPage, playOne, waitForWorker, waitReady } from './lib.js';
+import { forEachEngine } from './engines.js';
 
 const skip = fs.existsSync(NGINX)
   ? false
@@ -137,15 +124,6 @@ async function watch(page) {
   });
 }
 
-// Plays the question on show to its end, then poses the next.
-async function playOne(page) {
-  const s = await state(page);
-  await playQuestion(page);
-  assert.equal((await controls(page)).Label10.text, TEXT.done);
-  await press(page, 'Command1');
-  assert.equal((await state(page)).number, s.number + 1);
-}
-
 // What the page shows in words, and whether it offers to load again.
 const shown = (page) =>
   page.evaluate(() => ({
@@ -169,69 +147,59 @@ before(() => {
 });
 after(() => root && fs.rmSync(root, { recursive: true, force: true }));
 
-for (const engine of ENGINES) {
-  describe(`${engine} on nginx`, { skip }, () => {
-    let browser;
-    before(async () => {
-      browser = await launch(engine);
-    });
-    after(async () => {
-      await browser?.close();
-    });
-
-    for (const s of SERVERS) {
-      test(`${s.name}: ${s.sees}`, { timeout: 90000 }, async () => {
-        const server = await startNginx(root, s.lines());
-        try {
-          const url = server.url.replace(/\/$/, FOLDER);
-          const plays = s.sees.startsWith('plays');
-          const page = await openPage(browser, url, {
-            ready: plays,
-            beforeLoad: watch,
-            // A refused file's own failed load is expected, and on a page that cannot run anything may fail.
-            allowFailures: plays ? s.refused || [] : [server.url],
-          });
-          if (plays) {
-            assert.equal(
-              await page.evaluate(() => window.blockedShown),
-              false,
-              'the message for stopped scripts showed',
-            );
+forEachEngine({ title: (engine) => `${engine} on nginx`, skip, site: false }, (web) => {
+  for (const s of SERVERS) {
+    test(`${s.name}: ${s.sees}`, { timeout: 90000 }, async () => {
+      const server = await startNginx(root, s.lines());
+      try {
+        const url = server.url.replace(/\/$/, FOLDER);
+        const plays = s.sees.startsWith('plays');
+        const page = await openPage(web.browser, url, {
+          ready: plays,
+          beforeLoad: watch,
+          // A refused file's own failed load is expected, and on a page that cannot run anything may fail.
+          allowFailures: plays ? s.refused || [] : [server.url],
+        });
+        if (plays) {
+          assert.equal(
+            await page.evaluate(() => window.blockedShown),
+            false,
+            'the message for stopped scripts showed',
+          );
+          await playOne(page);
+          if (s.sees.endsWith('offline too')) {
+            await page.evaluate(() => navigator.serviceWorker.ready);
+            await page.reload();
+            await waitReady(page);
+            await waitForWorker(page);
+            await server.stop();
+            await page.reload();
+            await waitReady(page);
             await playOne(page);
-            if (s.sees.endsWith('offline too')) {
-              await page.evaluate(() => navigator.serviceWorker.ready);
-              await page.reload();
-              await waitReady(page);
-              await waitForWorker(page);
-              await server.stop();
-              await page.reload();
-              await waitReady(page);
-              await playOne(page);
-            }
-            const messages = page.messages.filter((m) => !(s.refused || []).some((r) => m.includes(r)));
-            assert.deepEqual(messages, [], 'console messages');
-            assertClean(page);
-          } else {
-            const waitFor = s.sees === 'blocked' ? 'message-blocked' : 'message-failed';
-            await page.waitForFunction(
-              (id) => document.getElementById(id).checkVisibility(),
-              { timeout: 20000 },
-              waitFor,
-            );
-            const seen = await shown(page);
-            assert.equal(seen.formShows, false, 'the form does not show');
-            if (s.sees === 'blocked') assert.equal(seen.text, TEXTS.blocked);
-            else assert.ok(seen.text.startsWith(TEXTS[s.sees]), `the page says: ${seen.text}`);
-            assert.equal(seen.reload, false, 'no offer to load again where that cannot help');
           }
-          await closePage(page);
-        } catch (error) {
-          error.message += `\nnginx: ${server.log()}`;
-          throw error;
-        } finally {
-          await server.stop();
+          const messages = page.messages.filter((m) => !(s.refused || []).some((r) => m.includes(r)));
+          assert.deepEqual(messages, [], 'console messages');
+          assertClean(page);
+        } else {
+          const waitFor = s.sees === 'blocked' ? 'message-blocked' : 'message-failed';
+          await page.waitForFunction(
+            (id) => document.getElementById(id).checkVisibility(),
+            { timeout: 20000 },
+            waitFor,
+          );
+          const seen = await shown(page);
+          assert.equal(seen.formShows, false, 'the form does not show');
+          if (s.sees === 'blocked') assert.equal(seen.text, TEXTS.blocked);
+          else assert.ok(seen.text.startsWith(TEXTS[s.sees]), `the page says: ${seen.text}`);
+          assert.equal(seen.reload, false, 'no offer to load again where that cannot help');
         }
-      });
-    }
-  });
-}
+        await closePage(page);
+      } catch (error) {
+        error.message += `\nnginx: ${server.log()}`;
+        throw error;
+      } finally {
+        await server.stop();
+      }
+    });
+  }
+});

@@ -106,7 +106,7 @@ test("every inline block of the site's page is in its policy, in its <meta> and 
   for (const text of [webConfig, htaccess]) assert.match(text, /X-Content-Type-Options"? (value=)?"nosniff"/);
 });
 
-test('the server files give the types a server may not know, and no-cache for the page and the service worker', () => {
+test('the server files give the types a server may not know, and no-cache for every file', () => {
   const webConfig = read(path.join(SITE, 'web.config'));
   const htaccess = read(path.join(SITE, '.htaccess'));
   const types = {
@@ -129,20 +129,19 @@ test('the server files give the types a server may not know, and no-cache for th
       `the site has a ${ext} file`,
     );
   }
-  for (const file of ['index.html', 'sw.js']) {
-    assert.match(
-      webConfig,
-      new RegExp(
-        `<location path="${file.replace('.', '\\.')}">\\s*<system.webServer>\\s*<staticContent>\\s*` +
-          '<clientCache cacheControlMode="DisableCache" />',
-      ),
-      `web.config: no-cache for ${file}`,
-    );
-  }
+  // Every file asked again each time it is needed, so that a file put right is what browsers and proxies hand out next.
+  assert.match(
+    webConfig,
+    /<system.webServer>\s*<staticContent>[^]*<clientCache cacheControlMode="DisableCache" \/>\s*<\/staticContent>/,
+    'web.config: no-cache for the whole folder',
+  );
+  assert.ok(!webConfig.includes('<location'), 'web.config: no file set apart');
   assert.match(
     htaccess,
-    /<FilesMatch "\^\(index\\\.html\|sw\\\.js\)\$">\s*Header set Cache-Control "no-cache"/,
+    /^ {2}Header always set Cache-Control "no-cache"$/m,
+    '.htaccess: no-cache for every file',
   );
+  assert.ok(!/<Files/.test(htaccess), '.htaccess: no file set apart');
 });
 
 test('every inline block of the one-file page is in its policy, which needs nothing but data: URLs', () => {
@@ -154,29 +153,32 @@ test('every inline block of the one-file page is in its policy, which needs noth
   assert.ok(!policy.includes("'self'"), 'nothing from a server');
 });
 
-test('the service worker keeps what the page needs, or nothing; the rest where it can', () => {
-  const sw = read(path.join(SITE, 'sw.js'));
-  // (a list of strings and of pairs of them)
-  const list = (name) =>
-    JSON.parse(sw.match(new RegExp(`\\b${name} ?= ?(\\[(?:[^\\[\\]]|\\[[^\\]]*\\])*\\])`))[1]);
-  const required = list('REQUIRED');
-  const optional = list('OPTIONAL');
+test("the site's manifest lists every file with its digest and use; the service worker keeps what it says", () => {
+  const manifest = JSON.parse(read(path.join(SITE, 'files.json')));
   const files = fs
     .readdirSync(SITE, { recursive: true })
     .filter((f) => fs.statSync(path.join(SITE, f)).isFile())
-    .map((f) => f.split(path.sep).join('/'));
+    .map((f) => f.split(path.sep).join('/'))
+    .filter((f) => f !== 'files.json');
+  assert.deepEqual(Object.keys(manifest.files).sort(), files.sort(), 'every file of the folder, once');
+  for (const [file, entry] of Object.entries(manifest.files)) {
+    const bytes = fs.readFileSync(path.join(SITE, file));
+    assert.equal(entry.sha256, crypto.createHash('sha256').update(bytes).digest('hex'), `${file}: digest`);
+    assert.equal(entry.bytes, bytes.length, `${file}: size`);
+    assert.ok(entry.use in manifest.uses, `${file}: a use the manifest explains`);
+  }
+  const use = (file) => manifest.files[file].use;
   // What the page cannot do without: itself (its banners in it), the module
   // (compressed, or plain where the browser cannot expand it), the font.
-  const needed = ['./', 'ravelto.wasm.gz|ravelto.wasm', 'ravelto-gothic.woff2'];
-  // (kept under the addresses the page asks for them by, which may carry a version)
-  const unversioned = (f) => f.replace(/\?v=[0-9a-f]+$/, '');
-  assert.deepEqual(
-    required.map((f) => (Array.isArray(f) ? f.map(unversioned).join('|') : unversioned(f))).sort(),
-    needed.sort(),
-  );
+  assert.deepEqual(manifest.needs, [
+    ['index.html'],
+    ['ravelto.wasm.gz', 'ravelto.wasm'],
+    ['ravelto-gothic.woff2'],
+  ]);
+  for (const file of manifest.needs.flat()) assert.equal(use(file), 'needed', file);
   // The rest once asked for: the drawn answer pictures too, which the page asks for only where they fit.
   assert.deepEqual(
-    [...optional].sort(),
+    files.filter((f) => use(f) === 'asked').sort(),
     files
       .filter(
         (f) =>
@@ -185,8 +187,27 @@ test('the service worker keeps what the page needs, or nothing; the rest where i
       .sort(),
   );
   // Never the files the servers read and refuse to send, nor the worker itself.
-  for (const file of ['web.config', '.htaccess', 'sw.js', 'index.html']) {
-    assert.ok(!required.includes(file) && !optional.includes(file), `${file} kept`);
+  for (const [file, kind] of [
+    ['web.config', 'server'],
+    ['.htaccess', 'server'],
+    ['sw.js', 'worker'],
+    ['ravelto.html', 'offline'], // the one-file page, in the folder the guide names; never asked for by the page
+  ])
+    assert.equal(use(file), kind, file);
+
+  // The worker, made from it: each needed file under the address the page asks
+  // for it by (which may carry a version), each file it may keep by its digest.
+  const sw = read(path.join(SITE, 'sw.js'));
+  const address = (file) => manifest.files[file].address || file;
+  assert.equal(address('index.html'), './');
+  for (const file of manifest.needs.flat()) assert.ok(sw.includes(JSON.stringify(address(file))), file);
+  for (const file of files.filter((f) => ['needed', 'asked'].includes(use(f)) && f !== 'index.html')) {
+    const name = file.split('/').pop();
+    assert.ok(sw.includes(`${JSON.stringify(name)}:"${manifest.files[file].sha256.slice(0, 16)}"`), name);
+  }
+  assert.ok(sw.includes(`"${manifest.files['index.html'].sha256.slice(0, 16)}"`), "the page's digest");
+  for (const file of files.filter((f) => ['server', 'worker', 'offline'].includes(use(f)))) {
+    assert.ok(!sw.includes(JSON.stringify(file)), `${file} kept`);
   }
 });
 
@@ -201,20 +222,13 @@ test('the page asks for its module and its font by addresses that change with th
       .update(fs.readFileSync(path.join(SITE, file)))
       .digest('hex')
       .slice(0, 12);
-  const preloads = [...html.matchAll(/<link rel="preload" href="([^"]+)"/g)].map((m) => m[1]);
   const module = `ravelto.wasm?v=${digest('ravelto.wasm')}`;
   const font = `ravelto-gothic.woff2?v=${digest('ravelto-gothic.woff2')}`;
-  assert.ok(preloads.includes(font), `preloaded: ${preloads.join(', ')}`);
-  assert.equal(
-    html.match(/"?moduleAddress"?:\s*"([^"]+)"/)?.[1],
-    module,
-    'the address the page fetches its module from',
-  );
-  assert.deepEqual(
-    [...html.matchAll(/url\("([^"]*woff2[^"]*)"\)/g)].map((m) => m[1]),
-    [font],
-    "the style's font",
-  );
+  const address = (name) => html.match(new RegExp(`"?${name}"?:\\s*"([^"]+)"`))?.[1];
+  assert.equal(address('moduleAddress'), module, 'the address the page fetches its module from');
+  assert.equal(address('fontAddress'), font, 'the address the page fetches its font from');
+  // The page loads its font itself, to see it arrive: its style asks for none.
+  assert.deepEqual([...html.matchAll(/@font-face|url\("[^"]*woff2/g)], [], "the style's font");
 });
 
 // The guide the failure messages name: in the folder, with what the teacher

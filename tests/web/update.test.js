@@ -6,10 +6,9 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
 import {
-  ENGINES,
   SITE,
   TEXT,
   assertClean,
@@ -18,7 +17,6 @@ import {
   geometry,
   graphPoints,
   latticePixel,
-  launch,
   neededMarks,
   openPage,
   press,
@@ -27,6 +25,7 @@ import {
   waitForWorker,
   waitReady,
 } from './lib.js';
+import { forEachEngine } from './engines.js';
 
 // A copy of the built site that the test can change as a new build would.
 function copySite() {
@@ -82,114 +81,104 @@ async function mark(page, s, n) {
   await page.mouse.click(at.x, at.y);
 }
 
-for (const engine of ENGINES) {
-  describe(`${engine}: a new version of the site`, () => {
-    let browser;
-    before(async () => {
-      browser = await launch(engine);
-    });
-    after(async () => {
-      await browser?.close();
-    });
+forEachEngine({ title: (engine) => `${engine}: a new version of the site`, site: false }, (web) => {
+  test('replaces the kept one at the next visit, offline too', { timeout: 90000 }, async () => {
+    const dir = copySite();
+    const server = await serve(dir);
+    try {
+      const page = await visitTwice(web.browser, server.url);
+      assert.equal(await isNew(page), false);
 
-    test('replaces the kept one at the next visit, offline too', { timeout: 90000 }, async () => {
-      const dir = copySite();
-      const server = await serve(dir);
-      try {
-        const page = await visitTwice(browser, server.url);
-        assert.equal(await isNew(page), false);
-
-        publishNewVersion(dir);
-        // The next visit: the kept page may show first; the new worker takes over and the page shows the new one.
-        await page.reload();
-        await assertNewVersionKept(page, server);
-        assertClean(page); // no request left the browser once the network was gone
-        await closePage(page);
-      } finally {
-        await server.close();
-        fs.rmSync(dir, { recursive: true, force: true });
-      }
-    });
-
-    // Fails while a new worker takes over as soon as it is installed and the
-    // page loads itself again on the change: the learner is sent back to a new 第1問.
-    // A screen reader's click on a button comes with no pointer or key before it.
-    const ways = [
-      {
-        name: 'with the mouse',
-        async act(page, s) {
-          await press(page, rightAnswer(s));
-          await mark(page, s, 0);
-        },
-      },
-      {
-        name: "through a screen reader's click",
-        act: (page, s) =>
-          page.evaluate(
-            (name) => document.querySelector(`button[data-name="${name}"]`).click(),
-            rightAnswer(s),
-          ),
-      },
-    ];
-    for (const way of ways)
-      test(
-        `copied in while a question is under way (begun ${way.name}), leaves that question as it is`,
-        { timeout: 90000 },
-        async () => {
-          const dir = copySite();
-          const server = await serve(dir);
-          try {
-            const page = await visitTwice(browser, server.url);
-            // The learner picks the shape (and marks a point).
-            const s = await state(page);
-            await way.act(page, s);
-            const begun = await state(page);
-            assert.equal((await controls(page)).Command11.visible, false, 'the shape is picked');
-            await page.evaluate(() => {
-              window.sameDocument = true;
-            });
-
-            // The new version is copied in, and the browser finds it (as it does on its own now and then).
-            publishNewVersion(dir);
-            await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-            await page.waitForFunction(
-              () => caches.keys().then((keys) => keys.some((k) => k.startsWith('ravelto-new'))),
-              { timeout: 30000, polling: 100 },
-            );
-            await page.evaluate(() =>
-              navigator.serviceWorker
-                .getRegistration()
-                .then(
-                  (r) =>
-                    new Promise((resolve) =>
-                      r.installing ? r.installing.addEventListener('statechange', resolve) : resolve(),
-                    ),
-                ),
-            );
-            await new Promise((resolve) => setTimeout(resolve, 1500)); // time enough for a reload to begin
-            assert.equal(
-              await page.evaluate(() => window.sameDocument === true),
-              true,
-              'the page was loaded again',
-            );
-            assert.deepEqual(await state(page), begun, 'the question under way');
-            assert.equal(await isNew(page), false);
-
-            // The question goes on to its end on the version it began on.
-            for (let n = begun.marks.length; n < neededMarks(s); n++) await mark(page, s, n);
-            assert.equal((await controls(page)).Label10.text, TEXT.done);
-
-            // The learner leaves; the next visit is the new version, kept for offline use.
-            await page.goto('about:blank');
-            await page.goto(server.url);
-            await assertNewVersionKept(page, server);
-            assertClean(page);
-            await closePage(page);
-          } finally {
-            await server.close();
-            fs.rmSync(dir, { recursive: true, force: true });
-          }
-        },
-      );
+      publishNewVersion(dir);
+      // The next visit: the kept page may show first; the new worker takes over and the page shows the new one.
+      await page.reload();
+      await assertNewVersionKept(page, server);
+      assertClean(page); // no request left the browser once the network was gone
+      await closePage(page);
+    } finally {
+      await server.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
   });
-}
+
+  // Fails while a new worker takes over as soon as it is installed and the
+  // page loads itself again on the change: the learner is sent back to a new 第1問.
+  // A screen reader's click on a button comes with no pointer or key before it.
+  const ways = [
+    {
+      name: 'with the mouse',
+      async act(page, s) {
+        await press(page, rightAnswer(s));
+        await mark(page, s, 0);
+      },
+    },
+    {
+      name: "through a screen reader's click",
+      act: (page, s) =>
+        page.evaluate(
+          (name) => document.querySelector(`button[data-name="${name}"]`).click(),
+          rightAnswer(s),
+        ),
+    },
+  ];
+  for (const way of ways)
+    test(
+      `copied in while a question is under way (begun ${way.name}), leaves that question as it is`,
+      { timeout: 90000 },
+      async () => {
+        const dir = copySite();
+        const server = await serve(dir);
+        try {
+          const page = await visitTwice(web.browser, server.url);
+          // The learner picks the shape (and marks a point).
+          const s = await state(page);
+          await way.act(page, s);
+          const begun = await state(page);
+          assert.equal((await controls(page)).Command11.visible, false, 'the shape is picked');
+          await page.evaluate(() => {
+            window.sameDocument = true;
+          });
+
+          // The new version is copied in, and the browser finds it (as it does on its own now and then).
+          publishNewVersion(dir);
+          await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+          await page.waitForFunction(
+            () => caches.keys().then((keys) => keys.some((k) => k.startsWith('ravelto-new'))),
+            { timeout: 30000, polling: 100 },
+          );
+          await page.evaluate(() =>
+            navigator.serviceWorker
+              .getRegistration()
+              .then(
+                (r) =>
+                  new Promise((resolve) =>
+                    r.installing ? r.installing.addEventListener('statechange', resolve) : resolve(),
+                  ),
+              ),
+          );
+          await new Promise((resolve) => setTimeout(resolve, 1500)); // time enough for a reload to begin
+          assert.equal(
+            await page.evaluate(() => window.sameDocument === true),
+            true,
+            'the page was loaded again',
+          );
+          assert.deepEqual(await state(page), begun, 'the question under way');
+          assert.equal(await isNew(page), false);
+
+          // The question goes on to its end on the version it began on.
+          for (let n = begun.marks.length; n < neededMarks(s); n++) await mark(page, s, n);
+          assert.equal((await controls(page)).Label10.text, TEXT.done);
+
+          // The learner leaves; the next visit is the new version, kept for offline use.
+          await page.goto('about:blank');
+          await page.goto(server.url);
+          await assertNewVersionKept(page, server);
+          assertClean(page);
+          await closePage(page);
+        } finally {
+          await server.close();
+          fs.rmSync(dir, { recursive: true, force: true });
+        }
+      },
+    );
+});

@@ -194,8 +194,11 @@ export class WebKitSession {
     return this.command('POST', '/window/rect', rect);
   }
 
-  // A press and release of the left button at viewport coordinates (CSS pixels).
-  async click(x, y) {
+  // A press and release of the mouse's `button` ('left', 'middle' or 'right')
+  // at viewport coordinates (CSS pixels). The driver releases any button as
+  // the left one: the page sees the press as it is, then a left mouseup and a click.
+  async click(x, y, button = 'left') {
+    const number = { left: 0, middle: 1, right: 2 }[button];
     await this.command('POST', '/actions', {
       actions: [
         {
@@ -204,8 +207,8 @@ export class WebKitSession {
           parameters: { pointerType: 'mouse' },
           actions: [
             { type: 'pointerMove', duration: 0, origin: 'viewport', x, y },
-            { type: 'pointerDown', button: 0 },
-            { type: 'pointerUp', button: 0 },
+            { type: 'pointerDown', button: number },
+            { type: 'pointerUp', button: number },
           ],
         },
       ],

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "WindowFixture.h"
+#include "window/BoardAccessible.h"
 #include "board/CursorRing.h"
 
 namespace {
@@ -361,6 +362,31 @@ TEST_F(KeyboardOnly, TheCursorsPointHasTheFocusAndPressesAreTold)
     for (int i = 0; i < 7; ++i) Key(Qt::Key_Right);
     EXPECT_EQ(focusesBy(Qt::Key_Right), V{}) << "the edge";
     EXPECT_EQ(form->Announced(), Q("(8, 1) 印なし"));
+}
+
+// Each point offers a press action, as a screen reader activates it: Space on that point.
+TEST_F(KeyboardOnly, APointsPressActionIsSpaceOnIt)
+{
+    OpenNamed(1, 2, false);  // y = 2x: the board points (X, -2X)
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->Picture1());
+    ASSERT_NE(board, nullptr);
+    const auto press = [&](LatticePoint p) {
+        QAccessibleActionInterface* action = board->child(BoardAccessible::IndexOf(p))->actionInterface();
+        ASSERT_NE(action, nullptr);
+        ASSERT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        action->doAction(QAccessibleActionInterface::pressAction());
+    };
+    press({1, -2});
+    EXPECT_EQ(Marks(), 0) << "covered by the answer buttons: nothing";
+    static_cast<QPushButton*>(W(Control::Command11))->click();
+    press({1, -2});
+    EXPECT_EQ(form->QuizLogic().Cursor(), (LatticePoint{1, -2}));
+    EXPECT_EQ(form->QuizLogic().State().Mark(1, -2), 1);
+    EXPECT_EQ(form->Announced(), Q("(1, 2) 印あり。あと2つ"));
+    EXPECT_EQ(board->child(BoardAccessible::IndexOf({1, -2}))->text(QAccessible::Name), Q("(1, 2) 印あり"));
+    press({1, -1});
+    EXPECT_EQ(Marks(), 1);
+    EXPECT_EQ(form->Announced(), Q("(1, 1) 印なし。あと2つ")) << "off the graph: the same state again";
 }
 
 // Enter presses 「出題」 too, as Space does.

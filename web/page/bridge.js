@@ -18,15 +18,12 @@
     fillRect: drawing.fillRect,
     strokeLine: drawing.strokeLine,
     ellipse: drawing.ellipse,
-    pictureFill: drawing.pictureFill,
+    pictureFill: (...args) => form.pictures.fill(...args),
   });
 
   // The quiz's entry points on a loaded module.
   page.quiz = (module) => {
-    // The points' names as last read, and the module's count of calls that
-    // may have changed the marks at that reading.
-    let names = null;
-    let namesAt = -1;
+    const side = module._ravelto_side();
     return {
       // Start-up, the board at `ratio` device pixels per form pixel.
       start: (ratio) => module._ravelto_start(ratio),
@@ -36,6 +33,21 @@
       mouseDown: (button, shift, x, y) => module._ravelto_mouse_down(button, shift, x, y),
       // A key on the focused board, by its place in the board's key table; true when the board took it.
       key: (index, command) => !!module._ravelto_key(index, command ? 1 : 0),
+      // A screen reader's activation of the point in cell `cell`: Space there.
+      activatePoint: (cell) => module._ravelto_activate_point(cell),
+      // A finger on the board at (x, y) form pixels from its top left: 0 down, 1
+      // slide, 2 lift, 3 taken over by the browser; true while the view shows.
+      touch: (what, x, y) => !!module._ravelto_touch(what, x, y),
+      // The room the view may take, in form pixels from the board's top left, at `scale` CSS pixels per form pixel.
+      touchRoom: (left, top, width, height, scale) =>
+        module._ravelto_touch_room(left, top, width, height, scale),
+      // Paints the view on its canvas at `ratio`; where it goes (left, top, side and the label's band, in
+      // form pixels from the board's top left), or null while no finger is down.
+      touchView(ratio) {
+        const at = module._ravelto_touch_view(ratio);
+        return at ? Array.from(new Float64Array(module.HEAPU8.buffer, at, 4)) : null;
+      },
+      touchLabel: () => module.UTF8ToString(module._ravelto_touch_label()),
       // The learner's last input anywhere was a key (true) or a pointer press.
       inputSeen: (fromKeyboard) => module._ravelto_input(fromKeyboard ? 1 : 0),
       boardFocus: (focused) => module._ravelto_board_focus(focused ? 1 : 0),
@@ -44,19 +56,17 @@
         const at = module._ravelto_cursor_ring(ratio);
         return at ? new Int32Array(module.HEAPU8.buffer, at, 16) : null;
       },
-      // The board's lattice points for a screen reader: the cursor's cell (row by
-      // row from the top), every point's name in cell order, what the board says as
-      // it takes the focus, and where the i-th lattice line from the top or left lies, in form pixels.
+      // The board's lattice points for a screen reader, as cells row by row from
+      // the top: how many lie along a side, the cursor's cell, a cell's name, the
+      // cells whose names changed since last asked, what the board says as it
+      // takes the focus, and where the i-th lattice line from the top or left lies, in form pixels.
+      side: () => side,
       cursorCell: () => module._ravelto_cursor_cell(),
-      // The names are read anew only once the marks may have changed; the list
-      // is shared, not to be changed.
-      pointNames() {
-        const at = module._ravelto_changes();
-        if (at !== namesAt) {
-          names = module.UTF8ToString(module._ravelto_point_names()).split('\n');
-          namesAt = at;
-        }
-        return names;
+      pointName: (cell) => module.UTF8ToString(module._ravelto_point_name(cell)),
+      changedPoints() {
+        const at = module._ravelto_changed_points();
+        const count = new Int32Array(module.HEAPU8.buffer, at, 1)[0];
+        return Array.from(new Int32Array(module.HEAPU8.buffer, at + 4, count));
       },
       boardEntry: () => module.UTF8ToString(module._ravelto_board_entry()),
       latticePixel: (i) => module._ravelto_lattice_pixel(i),

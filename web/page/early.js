@@ -1,20 +1,19 @@
 // The page's first script, in its head, before anything is drawn. It holds the
-// rule for the form's scale and for which drawn answer pictures fit it, used
-// here to ask for those pictures and the module's WebAssembly at once (so they
-// load beside each other) and by form.js to lay the form out. It also marks the page as
+// rule for the form's scale, used by pictures.js (which follows it in the head)
+// and by form.js to lay the form out, and asks for the module's WebAssembly and
+// the font at once, beside the answer pictures. It also marks the page as
 // scripted, which hides the message for a browser or server that stops the
 // page's scripts; should the page's own script not run after all, the message
 // shows again once the page has been read.
 (function () {
   'use strict';
   const FORM = __FORM_SIZE__; // the form's width and height in form pixels
-  const ANSWERS = __ANSWERS__; // the answer pictures to ask for now (none where they are inlined)
 
   const page = {
     // Whether this is the one-file page, which carries its module, font and pictures itself.
     oneFile: __ONE_FILE__,
 
-    files: __FILES__, // the module's WebAssembly and the font, by their names in the site
+    files: __FILES__, // the module's WebAssembly and the font, by their names in the site and their addresses
 
     // CSS pixels per form pixel: the whole form, as large as a viewport of
     // `width` by `height` CSS pixels holds it, up or down (a portrait phone
@@ -24,26 +23,18 @@
       const scale = Math.min(width / FORM[0], height / FORM[1]);
       return scale > 0 ? scale : 1; // a viewport with no size yet
     },
-    // Which of the drawn answer pictures, 1x or 2x, stands for `k` device
-    // pixels per form pixel; it fits exactly where k is 1 or 2.
-    drawnScale(k) {
-      return k > 1 ? 2 : 1;
-    },
-    // That picture's name: the answer picture's own, with @2x for the 2x one.
-    drawnName(name, k) {
-      return name + (page.drawnScale(k) === 2 ? '@2x' : '');
+    // Asks for `href` now, as `as`; `fetched` where the page's own fetch takes it.
+    preload(href, as, fetched) {
+      const link = document.createElement('link');
+      link.rel = 'preload';
+      link.as = as;
+      link.href = href;
+      if (fetched) link.crossOrigin = 'anonymous'; // as the page's own fetch asks for it
+      document.head.appendChild(link);
     },
   };
   window.RaveltoPage = page;
 
-  const preload = (href, as, fetched) => {
-    const link = document.createElement('link');
-    link.rel = 'preload';
-    link.as = as;
-    link.href = href;
-    if (fetched) link.crossOrigin = 'anonymous'; // as the page's own fetch asks for it
-    document.head.appendChild(link);
-  };
   // The module's WebAssembly, gzip-compressed where the browser can expand it
   // itself, so that it travels small whatever the server does.
   if (page.files.compressedModule && typeof DecompressionStream === 'function') {
@@ -51,13 +42,16 @@
     page.files.moduleAddress = page.files.compressedModuleAddress;
     page.files.compressed = true;
   }
-  if (!page.oneFile) preload(page.files.moduleAddress, 'fetch', true);
-
-  // The drawn answer pictures where they fit the screen; at any other ratio the
-  // module draws its own before the form first shows, and none is asked for.
-  const k = page.fit() * (window.devicePixelRatio || 1);
-  if (k === page.drawnScale(k)) {
-    for (const name of ANSWERS) preload('pictures/' + page.drawnName(name, k) + '.png', 'image');
+  // The first visit after a failure asks for them past every cache (loading.js),
+  // which a preload cannot; the visit that failed left its mark (offline.js).
+  try {
+    page.afterFailure = !page.oneFile && localStorage.getItem('ravelto-failed') !== null;
+  } catch (e) {
+    page.afterFailure = false; // no storage for this page: each visit as any other
+  }
+  if (!page.oneFile && !page.afterFailure) {
+    page.preload(page.files.moduleAddress, 'fetch', true);
+    page.preload(page.files.fontAddress, 'fetch', true);
   }
 
   const root = document.documentElement;

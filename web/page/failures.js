@@ -16,7 +16,8 @@
     const guide = `「先生へ」の案内（${new URL(page.files.guide, location.href).href}）`;
     const said = [];
     const texts = {
-      asFile: () => 'このページはファイルとしては開けません。ravelto.html を開いてください。',
+      asFile: () =>
+        'このページはファイルとしては開けません。同じフォルダーにある ravelto.html を開いてください。',
       refused: () =>
         `サーバーが ${files('refused')} を送りませんでした。先生へ：サイトのフォルダーにある web.config ` +
         '（Windows のサーバー IIS 用）と .htaccess（Apache 用）も、ほかのファイルといっしょにそのままサーバーへコピーして' +

@@ -9,9 +9,6 @@
   const colour = (packed) => '#' + packed.toString(16).padStart(6, '0');
   page.colour = colour;
 
-  // The answer pictures inlined in the one-file page, by name; null on the site.
-  const inlined = window.RAVELTO_PICTURES || null;
-
   // A banner: a vector picture the page carries (sharp at any scale, and no
   // file of its own to fetch), named for screen readers as `name`.
   function banner(picture, name) {
@@ -22,53 +19,22 @@
     return svg;
   }
 
-  // The answer pictures are drawn at 1x and 2x (page.drawnScale says which stands for a ratio).
-  function answerUrl(name, k) {
-    const key = page.drawnName(name, k);
-    return inlined ? inlined[key] : 'pictures/' + key + '.png';
-  }
-
-  // Shows in `button` the drawn answer picture at `url`, and returns it. Each
-  // address has an <img> of its own, made when first wanted and never pointed
-  // elsewhere: the ratio can pass through another value for a frame (where the
-  // screen's pixel ratio and the viewport's size change one after the other),
-  // and a picture asked for then is not abandoned half-way but kept, hidden,
-  // for when that ratio comes back. `missing()` hears of one not to be had.
-  function showDrawn(button, url, missing) {
-    let shown = null;
-    for (const img of button.querySelectorAll('img')) {
-      if (img.getAttribute('src') === url) shown = img;
-      else img.hidden = true;
-    }
-    if (!shown) {
-      const img = (shown = document.createElement('img'));
-      img.alt = '';
-      img.draggable = false;
-      // Not to be had (offline, at a ratio never shown online): the module draws it instead.
-      img.addEventListener('error', () => {
-        img.dataset.missing = '';
-        missing();
-      });
-      img.src = url;
-      button.insertBefore(img, button.lastChild); // under the module's own drawing
-    }
-    shown.hidden = !button.lastChild.hidden;
-    return shown;
-  }
-
   // The form in `root`. `hooks.click(id)` takes a push button's completed
   // click; `hooks.board(canvas)` makes the board ready for input and returns
   // what lies right over it; `hooks.ratio(k)` hears of a new device-pixel ratio
-  // and `hooks.laidOut()` of each layout.
+  // and `hooks.laidOut()` of each layout; `hooks.pictureMissing()` of a drawn
+  // answer picture not to be had.
   page.form = function (root, hooks) {
     const form = {
       description: null, // the form's description, from the page
       elements: [], // by control number
       canvas: null,
-      drawn: [], // by control number: the drawn answer picture asked for at the ratio, if any
+      pictures: null, // the answer pictures
       scale: 0, // CSS pixels per form pixel
       ratio: 0, // device pixels per form pixel
     };
+
+    form.pictures = page.answerPictures(form, hooks.pictureMissing);
 
     // Builds every control, bottom first, so that each later control lies over the earlier ones.
     form.build = () => {
@@ -86,7 +52,7 @@
       // its place, its face and its first caption.
       root.style.display = 'none';
       for (const c of description.controls) {
-        const el = create(c, description, hooks);
+        const el = create(c, description, form, hooks);
         el.dataset.name = c.name;
         if (c.font) {
           el.style.fontFamily = faces;
@@ -197,7 +163,7 @@
     return el;
   }
 
-  function create(c, description, hooks) {
+  function create(c, description, form, hooks) {
     switch (c.kind) {
       case 'picture': {
         const picture = banner(c.picture, c.accessibleName);
@@ -233,14 +199,7 @@
         el.type = 'button';
         if (c.kind === 'pictureButton') {
           el.className = 'answer';
-          // The answer picture: drawn at 1x and 2x (an <img> for each, made
-          // as the layout wants it), and drawn here by the module at the
-          // screen's resolution where it needs another.
-          const drawn = document.createElement('canvas');
-          drawn.setAttribute('aria-hidden', 'true');
-          drawn.width = drawn.height = 0;
-          drawn.hidden = true;
-          el.append(drawn);
+          form.pictures.make(el);
         } else {
           el.append(c.caption);
         }
@@ -288,20 +247,9 @@
       }
       if (c.font) el.style.fontSize = c.font * scale + 'px';
       if (c.kind === 'pictureButton') {
-        // Asked for only where it fits: at any other ratio the module draws its own.
-        form.drawn[c.id] =
-          k === page.drawnScale(k) ? showDrawn(el, answerUrl(c.picture, k), hooks.pictureMissing) : null;
         const side = css(c.pictureSize);
         // Centred, on whole device pixels: half the slack, rounded down.
-        const at = Math.floor(((css(x + w) - css(x) - side) * dpr) / 2) / dpr;
-        for (const picture of el.children) {
-          Object.assign(picture.style, {
-            width: side + 'px',
-            height: side + 'px',
-            left: at + 'px',
-            top: at + 'px',
-          });
-        }
+        form.pictures.place(c, k, side, Math.floor(((css(x + w) - css(x) - side) * dpr) / 2) / dpr);
       }
     }
     if (k !== form.ratio) {

@@ -1,23 +1,93 @@
-// Loading: the module's WebAssembly, fetched by the page itself so that a
-// failure can name the file and its cause, and the font; each resolves, or
-// rejects with what went wrong ({ file, why, status, type }).
+// Loading: the module's WebAssembly and the font, each fetched by the page
+// itself so that a failure can name the file and its cause; each resolves, or
+// rejects with what went wrong ({ file, why, status, type }). A file that
+// stops arriving is the network's failure; one that comes broken, refused or
+// as something else is asked for once more past every cache before it is
+// called so, as is every file on the first visit after a failure.
 (function (page) {
   'use strict';
 
+  // How long a file may go without a byte arriving (or without an answer) before
+  // the network is called failed: longer than a poor line's pauses (TCP waits 1,
+  // 2, 4 and 8 s before it sends a lost packet again, 15 s in all; a slow line of
+  // 400 kbit/s brings a byte every few milliseconds), short enough that a
+  // learner, shown that the page is loading, has not yet given up on it.
+  const STALL_MS = 15000;
+
+  // Failures that a file's copy in a cache (the browser's, a proxy's) may be
+  // behind, and that the server may have put right since.
+  const LASTING = ['refused', 'other', 'broken'];
+
+  // `response`, its body watched: `arm()` on each chunk, `disarm()` at its end.
+  function timed(response, arm, disarm) {
+    if (!response.body || typeof ReadableStream !== 'function') {
+      disarm(); // no chunks to watch: once it has answered, the browser reads it as it can
+      return response;
+    }
+    const reader = response.body.getReader();
+    const body = new ReadableStream({
+      pull: (controller) =>
+        reader.read().then(
+          ({ done, value }) => {
+            if (done) {
+              disarm();
+              controller.close();
+            } else {
+              arm();
+              controller.enqueue(value);
+            }
+          },
+          (error) => {
+            disarm();
+            controller.error(error);
+          },
+        ),
+      cancel: (reason) => {
+        disarm();
+        return reader.cancel(reason);
+      },
+    });
+    const { status, statusText, headers } = response;
+    return new Response(body, { status, statusText, headers });
+  }
+
   // Gets one of the site's files (from `address`, where that differs from its
-  // name): resolves to the server's answer, or rejects
-  // with what went wrong (refused by the server, or the network failed).
-  function fetchResponse(file, address = file) {
-    return fetch(address, { credentials: 'same-origin' }).then(
+  // name) with the cache mode `cache`: resolves to the server's answer, its
+  // body given up should it stall, or rejects with what went wrong (refused by
+  // the server, or the network failed or stalled).
+  function fetchResponse(file, address = file, cache = page.afterFailure ? 'reload' : 'default') {
+    const stop = typeof AbortController === 'function' ? new AbortController() : null;
+    let timer = 0;
+    const disarm = () => clearTimeout(timer);
+    const arm = () => {
+      disarm();
+      if (stop) timer = setTimeout(() => stop.abort(), STALL_MS);
+    };
+    arm();
+    const options = { credentials: 'same-origin', cache };
+    if (stop) options.signal = stop.signal;
+    return fetch(address, options).then(
       (response) => {
-        if (!response.ok) throw { file, why: 'refused', status: response.status };
-        return response;
+        if (!response.ok) {
+          disarm();
+          throw { file, why: 'refused', status: response.status };
+        }
+        return timed(response, arm, disarm);
       },
       () => {
+        disarm();
         throw { file, why: 'network' };
       },
     );
   }
+
+  // `load(cache)` for one of the site's files, and once more past every cache
+  // should it fail in a way a cache may be behind.
+  const twice = (load) =>
+    load(page.afterFailure ? 'reload' : 'default').catch((error) => {
+      if (page.afterFailure || !error || !LASTING.includes(error.why)) throw error;
+      return load('reload');
+    });
 
   const typeOf = (response) => (response.headers.get('Content-Type') || '').split(';')[0];
 
@@ -88,6 +158,15 @@
   // that a server that expands it on the way (its Content-Encoding) is no trouble.
   function instantiateWasm(imports, receive, failedToLoad) {
     const file = page.files.module;
+    twice((cache) =>
+      fetchResponse(file, page.files.moduleAddress, cache).then((r) => compile(r, imports)),
+    ).then((result) => receive(result.instance, result.module), failedToLoad);
+    return {};
+  }
+
+  // The module's WebAssembly compiled from `response` as it arrives, or what went wrong.
+  function compile(response, imports) {
+    const file = page.files.module;
     const seen = { network: false, expansion: false };
     const failed = (error) => {
       if (error && error.file) throw error;
@@ -104,8 +183,8 @@
             : 'network';
       throw { file, why };
     };
-    const compile = (response) => {
-      const type = typeOf(response);
+    const type = typeOf(response);
+    const compiling = () => {
       if (!response.body || typeof ReadableStream !== 'function') {
         // A browser without streams: no compressed file was asked for.
         return response.arrayBuffer().then(
@@ -121,6 +200,8 @@
         );
       }
       return opened(response, () => (seen.network = true)).then(({ head, body }) => {
+        // The line failed before the first bytes were all in.
+        if (seen.network) throw { file, why: 'network' };
         const gzip = opens(head, GZIP) && page.files.compressed;
         // A server that answers with a page of its own (a login, a "not found" page sent as found).
         if (!gzip && !opens(head, WASM)) throw { file, why: 'other', type };
@@ -144,32 +225,53 @@
         );
       });
     };
-    fetchResponse(file, page.files.moduleAddress)
-      .then(compile)
-      .catch(failed)
-      .then((result) => receive(result.instance, result.module), failedToLoad);
-    return {};
+    return compiling().catch(failed);
   }
 
-  // The font: loaded, or what went wrong with it.
+  // The font: loaded, or what went wrong with it. The site's page fetches it
+  // and adds it to the page's faces; the one-file page carries it in its style.
   page.loadFont = function () {
+    // The files are on their way: the page says so from the second second
+    // after it was asked for (a quick start never shows it; the time its own
+    // arrival took counts), until the form or a message shows (its style).
+    const loading = document.getElementById('message-loading');
+    loading.style.animationDelay = Math.max(0, 1000 - performance.now()) + 'ms';
+    loading.hidden = false;
     if (!document.fonts) return Promise.resolve();
-    return document.fonts
-      .load('16px "Ravelto Gothic"')
-      .then(
-        () => {},
-        () => {},
-      )
-      .then(() => {
-        const face = [...document.fonts].find((f) => f.family.replace(/"/g, '') === 'Ravelto Gothic');
-        if (!face || face.status !== 'error') return undefined;
-        const file = page.files.font;
-        if (page.oneFile) throw { file, why: 'broken' };
-        return fetchResponse(file).then((response) => {
-          const type = typeOf(response);
-          throw { file, why: /html/.test(type) ? 'other' : 'broken', type };
+    const file = page.files.font;
+    if (page.oneFile) {
+      return document.fonts
+        .load('16px "Ravelto Gothic"')
+        .then(
+          () => {},
+          () => {},
+        )
+        .then(() => {
+          const face = [...document.fonts].find((f) => f.family.replace(/"/g, '') === 'Ravelto Gothic');
+          if (face && face.status === 'error') throw { file, why: 'broken' };
         });
-      });
+    }
+    return twice((cache) =>
+      fetchResponse(file, page.files.fontAddress, cache).then((response) => {
+        const type = typeOf(response);
+        return response.arrayBuffer().then(
+          (bytes) => {
+            // A server that answers with a page of its own (a login, a "not found" page sent as found).
+            if (/html/.test(type)) throw { file, why: 'other', type };
+            const face = new FontFace('Ravelto Gothic', bytes);
+            return face.load().then(
+              () => document.fonts.add(face),
+              () => {
+                throw { file, why: 'broken', type };
+              },
+            );
+          },
+          () => {
+            throw { file, why: 'network' };
+          },
+        );
+      }),
+    );
   };
 
   // Loads the module with `ui` as what it asks of the page; resolves to the

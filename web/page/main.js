@@ -20,26 +20,78 @@
   if (typeof Ravelto !== 'function') return page.showStopped(); // the module's script was stopped
 
   let quiz = null; // once started
+  const started = () => quiz;
   const form = page.form(root, {
     click: (id) => act(() => quiz.click(id)),
-    board: (canvas) => input.listen(canvas),
+    board(canvas) {
+      input.listen(canvas);
+      form.boardSpeaker = grid.speaker;
+      return [grid.element, ring.element, input.view];
+    },
     ratio(k) {
       if (!quiz) return;
       quiz.setRatio(k);
-      drawing.paintPictures(quiz);
+      form.pictures.paint(quiz);
     },
-    laidOut: () => input.showRing(),
-    pictureMissing: () => quiz && drawing.paintPictures(quiz),
+    laidOut() {
+      grid.place(form.canvas);
+      input.place();
+      ring.update();
+    },
+    pictureMissing: () => quiz && form.pictures.paint(quiz),
   });
-  const input = page.boardInput(form, () => quiz, act);
+  const grid = page.pointGrid(form, started);
+  const ring = page.cursorRing(form, started);
+  const input = page.boardInput(form, started, grid, pass, act);
   const speak = page.speech(form, document.getElementById('announce'));
   const offline = page.keepForOffline();
+
+  // One pass at a time: `work` reaches the quiz, then the board's grid and
+  // ring are brought up to the quiz once. What comes while a pass runs (the
+  // focus events that what the quiz asked sets off) waits for its work to end,
+  // so that no call of the module reaches the module again while it runs.
+  let running = false;
+  const waiting = [];
+  const flush = () => {
+    while (waiting.length) waiting.shift()();
+  };
+  function pass(work) {
+    if (running) return void waiting.push(work);
+    running = true;
+    try {
+      work();
+      flush();
+      grid.update(); // may move the focus
+      flush();
+      ring.update();
+      ringDue = false;
+    } finally {
+      running = false;
+    }
+  }
   // One of the learner's actions: it reaches the quiz, and what it changed is said.
   function act(action) {
-    offline.acted();
-    speak(action);
-    input.showRing();
+    pass(() => {
+      offline.acted();
+      speak(action);
+    });
   }
+  // The learner's last input anywhere, a key or a pointer: the quiz says whether
+  // the ring shows. The ring follows at the event's end, unless an action brought it up to date.
+  let ringDue = false;
+  const seen = (fromKeyboard) => (e) => {
+    if (!quiz) return;
+    quiz.inputSeen(fromKeyboard);
+    if (ringDue) return;
+    ringDue = true;
+    const due = () => {
+      if (ringDue) ring.update();
+      ringDue = false;
+    };
+    window.addEventListener(e.type, due, { once: true });
+  };
+  document.addEventListener('keydown', seen(true), true);
+  document.addEventListener('pointerdown', seen(false), true);
   const drawing = page.drawing(form);
   // The module's file is already on its way (early.js); setting the module up
   // to receive it is a task of its own, not the page script's first run.
@@ -81,13 +133,14 @@
   function start(module) {
     drawing.hold();
     quiz = page.quiz(module);
-    quiz.start(form.ratio);
+    pass(() => quiz.start(form.ratio));
+    input.place();
     // The controls come into the page with the question's captions, so that
     // each is laid out once, and a few at a time: a caption's first layout is
     // costly. The answer pictures are in the form's first frame: the drawn
     // ones, or, where none is asked for (at any ratio but 1 and 2), the
     // module's, each painted in a task of its own before the form shows.
-    stepByStep([form.reveal, ...drawing.pictureSteps(quiz)]).then(() => {
+    stepByStep([form.reveal, ...form.pictures.steps(quiz)]).then(() => {
       root.classList.add('ready');
       // The board's painting comes a frame after the form.
       nextFrame(() => {
@@ -97,7 +150,7 @@
         // frame from the one after the board's first, so that no frame lays
         // out more than one; all at once should the learner reach the board
         // before. Then the site is kept for use offline.
-        const more = () => (input.makeRow() ? nextFrame(more) : offline.started());
+        const more = () => (grid.makeRow() ? nextFrame(more) : offline.started());
         nextFrame(more);
       });
     });

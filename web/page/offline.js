@@ -3,13 +3,31 @@
 // acted on this page (the page loads again, now the new one); once they have,
 // it waits for the next visit, so that no question is ever lost to an update.
 // A failure that loading again cannot cure drops what is kept, so that the
-// next visit asks the server, which the teacher may have put right by then.
+// next visit asks the server, which the teacher may have put right by then;
+// any failure has the next visit ask past every cache.
 (function (page) {
   'use strict';
 
+  // Marks (or clears) a failure for the next visit, which then asks for the
+  // site's files past every cache (early.js, loading.js): a copy a cache kept
+  // of a file since put right is never seen again.
+  const markFailure = (failed) => {
+    try {
+      if (failed) localStorage.setItem('ravelto-failed', '1');
+      else localStorage.removeItem('ravelto-failed');
+    } catch (e) {
+      // No storage for this page: the next visit asks as any other.
+    }
+  };
+
   page.keepForOffline = function () {
-    const offline = { acted() {}, forget() {}, started() {} };
-    if (!('serviceWorker' in navigator) || location.protocol === 'file:' || page.oneFile) return offline;
+    const marking = !page.oneFile && location.protocol !== 'file:';
+    const offline = {
+      acted() {},
+      forget: () => Promise.resolve(marking && markFailure(true)),
+      started: () => marking && page.afterFailure && markFailure(false),
+    };
+    if (!('serviceWorker' in navigator) || !marking) return offline;
     const workers = navigator.serviceWorker;
     const hadController = !!workers.controller;
     let acted = false;
@@ -53,7 +71,10 @@
       document.readyState === 'complete' ? resolve() : window.addEventListener('load', resolve),
     );
     // The form is shown, its first question posed and the board's points made.
-    offline.started = () => loaded.then(register);
+    offline.started = () => {
+      if (page.afterFailure) markFailure(false);
+      return loaded.then(register);
+    };
     // Any action that reaches the quiz, however it came (a screen reader's
     // click comes with no pointer or key before it).
     offline.acted = () => {
@@ -63,6 +84,7 @@
     // broken or something else in its place, a policy that stops WebAssembly):
     // drops the kept site and the worker, so that the next visit asks the server.
     offline.forget = (failures) => {
+      markFailure(true);
       const lasting = failures.some((f) => ['refused', 'other', 'broken', 'forbidden'].includes(f.why));
       if (!lasting) return Promise.resolve();
       forgotten = true;

@@ -1,5 +1,6 @@
-// Keeps the site for use without a network. The build writes the lists of
-// files, the digest of each file's contents and a version made from them all:
+// Keeps the site for use without a network. The build writes, from the site's
+// manifest, the lists of files, the digest of each file's contents and a
+// version made from them all:
 // a changed site is a new worker. It keeps a file only if it is the right one
 // (a whole answer, its digest the build's), and everything the page cannot run
 // without, or nothing: a file of that list the server will not send right
@@ -54,9 +55,10 @@ function allowsWasm(policies) {
 }
 
 // The right copy of `address`: the one the browser has (the page has just
-// received it), else the server's, asked for anew.
+// received it), else the server's, asked for anew, else past every cache (a
+// server that answers by dates alone may call a broken copy "not changed").
 async function getRight(address) {
-  for (const cache of ['force-cache', 'no-cache']) {
+  for (const cache of ['force-cache', 'no-cache', 'reload']) {
     const response = await fetch(new Request(address, { cache })).catch(() => null);
     if (await right(address, response)) return response;
   }

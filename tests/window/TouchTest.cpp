@@ -1,0 +1,115 @@
+// A finger on the window's board through Qt's touch events: the magnified view
+// names the point the finger would take, and the lift takes it; lifted off the
+// board or joined by a second finger, it takes nothing; the mouse still takes
+// the point as it presses.
+#include <gtest/gtest.h>
+
+#include <QPointingDevice>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "WindowFixture.h"
+#include "window/TouchView.h"
+
+namespace {
+
+class Touch : public WindowFixture {
+protected:
+    // y = 2x, the right shape picked: the board points (X, -2X).
+    void SetUp() override
+    {
+        Open(1, 2, false);
+        static_cast<QPushButton*>(W(Control::Command11))->click();
+        ASSERT_FALSE(W(Control::Command11)->isVisible());
+    }
+    QPointingDevice* screen = QTest::createTouchDevice();
+
+public:
+    // What the cases play on: the window, the view, the marks.
+    QWidget* Window() const { return form.get(); }
+    bool ViewShown() const { return form->Picture1()->View() && form->Picture1()->View()->isVisible(); }
+    QString ViewLabel() const { return form->Picture1()->View()->Label(); }
+    QRect ViewBox() const { return form->Picture1()->View()->geometry(); }
+    int MarkCount() const { return Marks(); }
+};
+
+struct TouchCase {
+    std::string name;
+    // Plays the fingers on the window, with `on(X, Y)` the window's pixel of a board point.
+    std::function<void(Touch&, QPointingDevice*, const std::function<QPoint(double, double)>&)> play;
+    int marks;
+};
+
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
+
+class Fingers : public Touch, public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(Fingers, TheLiftTakesWhatTheViewShowed)
+{
+    const auto on = [this](double x, double y) {
+        const BoardPixels::Point p = BoardPixels::ToPixels({x, y});
+        return form->Picture1()->pos() + QPoint(qRound(p.x), qRound(p.y));
+    };
+    GetParam().play(*this, screen, on);
+    EXPECT_FALSE(ViewShown()) << "the view goes with the finger";
+    EXPECT_EQ(Marks(), GetParam().marks);
+    if (GetParam().marks) {
+        EXPECT_EQ(form->QuizLogic().State().Mark(1, -2), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, Fingers,
+    ::testing::Values(TouchCase{"LandedAStepOffAndSlidOnto",
+                                [](Touch& t, QPointingDevice* s, const auto& on) {
+                                    QWidget* w = t.Window();
+                                    QTest::touchEvent(w, s).press(0, on(1, -1));
+                                    ASSERT_TRUE(t.ViewShown());
+                                    EXPECT_EQ(t.ViewLabel(), Q("(1, 1)"));
+                                    QTest::touchEvent(w, s).move(0, on(1, -1.4));
+                                    EXPECT_EQ(t.ViewLabel(), Q("(1, 1)")) << "short of the halfway line";
+                                    QTest::touchEvent(w, s).move(0, on(1, -1.7));
+                                    EXPECT_EQ(t.ViewLabel(), Q("(1, 2)"));
+                                    // The view leaves the finger free.
+                                    EXPECT_FALSE(t.ViewBox().contains(on(1, -1.7)));
+                                    EXPECT_EQ(t.MarkCount(), 0)
+                                        << "nothing is taken while the finger is down";
+                                    QTest::touchEvent(w, s).release(0, on(1, -2));
+                                },
+                                1},
+                      TouchCase{"ATap",
+                                [](Touch& t, QPointingDevice* s, const auto& on) {
+                                    QTest::touchEvent(t.Window(), s).press(0, on(1, -2));
+                                    QTest::touchEvent(t.Window(), s).release(0, on(1, -2));
+                                },
+                                1},
+                      TouchCase{"LiftedOffTheBoard",
+                                [](Touch& t, QPointingDevice* s, const auto& on) {
+                                    QTest::touchEvent(t.Window(), s).press(0, on(1, -2));
+                                    QTest::touchEvent(t.Window(), s).move(0, on(-8.6, -2));
+                                    QTest::touchEvent(t.Window(), s).release(0, on(-8.6, -2));
+                                },
+                                0},
+                      TouchCase{"ASecondFinger",
+                                [](Touch& t, QPointingDevice* s, const auto& on) {
+                                    QTest::touchEvent(t.Window(), s).press(0, on(1, -2));
+                                    QTest::touchEvent(t.Window(), s).stationary(0).press(1, on(3, 3));
+                                    EXPECT_FALSE(t.ViewShown());
+                                    QTest::touchEvent(t.Window(), s).stationary(0).release(1, on(3, 3));
+                                    QTest::touchEvent(t.Window(), s).release(0, on(1, -2));
+                                },
+                                0}),
+    [](const auto& info) { return info.param.name; });
+
+// The mouse takes the point as it presses, with no view.
+TEST_F(Touch, TheMouseTakesThePointAsItPresses)
+{
+    QTest::mousePress(form->Picture1(), Qt::LeftButton, Qt::NoModifier, BoardPixel(1, -2));
+    EXPECT_EQ(Marks(), 1);
+    EXPECT_FALSE(ViewShown());
+    QTest::mouseRelease(form->Picture1(), Qt::LeftButton, Qt::NoModifier, BoardPixel(1, -2));
+}
+
+}  // namespace
