@@ -40,8 +40,13 @@ Announcer::Announcer(QWidget* parent) : QWidget(parent)
 
 void Announcer::Announce(const QString& text)
 {
+    const bool renamed = text != text_;
     text_ = text;
     if (!QAccessible::isActive()) return;
+    if (renamed) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
     // A notification that shows is spoken whole, wherever the focus is.
     QAccessibleEvent event(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&event);

@@ -8,13 +8,6 @@
 
 namespace {
 
-constexpr int kSide = BoardUnits::kLatticeMax - BoardUnits::kLatticeMin + 1;
-
-LatticePoint PointAt(int index)
-{
-    return {BoardUnits::kLatticeMin + index % kSide, BoardUnits::kLatticeMin + index / kSide};
-}
-
 // One lattice point: a focusable child with a name and no children of its own,
 // whose press action is Space on it.
 class PointAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
@@ -34,7 +27,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (!board_) return {};
-        if (t == QAccessible::Name) return board_->PointName(PointAt(index_));
+        if (t == QAccessible::Name) return board_->PointName(BoardAccessible::PointAt(index_));
         if (t == QAccessible::Description) return board_->PointDescription(index_);
         return {};
     }
@@ -44,7 +37,7 @@ public:
     QRect rect() const override
     {
         if (!board_) return {};
-        const LatticePoint p = PointAt(index_);
+        const LatticePoint p = BoardAccessible::PointAt(index_);
         const BoardPixels::Point at =
             BoardPixels::ToPixels({static_cast<double>(p.X), static_cast<double>(p.Y)});
         const int half = static_cast<int>(BoardPixels::ScaleX() / 2);
@@ -63,7 +56,7 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void doAction(const QString& name) override
     {
-        if (board_ && name == pressAction()) board_->ActivatePoint(PointAt(index_));
+        if (board_ && name == pressAction()) board_->ActivatePoint(BoardAccessible::PointAt(index_));
     }
 
     QAccessible::State state() const override
@@ -105,6 +98,11 @@ QAccessibleInterface* BoardAccessible::Factory(const QString&, QObject* object)
 int BoardAccessible::IndexOf(LatticePoint point)
 {
     return (point.Y - BoardUnits::kLatticeMin) * kSide + (point.X - BoardUnits::kLatticeMin);
+}
+
+LatticePoint BoardAccessible::PointAt(int index)
+{
+    return {BoardUnits::kLatticeMin + index % kSide, BoardUnits::kLatticeMin + index / kSide};
 }
 
 BoardWidget* BoardAccessible::Board() const { return static_cast<BoardWidget*>(widget()); }

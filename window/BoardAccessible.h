@@ -14,14 +14,18 @@ class BoardWidget;
 // board has the focus, so a screen reader speaks each move of the cursor as a
 // move of the focus.
 class BoardAccessible final : public QAccessibleWidget {
+    static constexpr int kSide = BoardUnits::kLatticeMax - BoardUnits::kLatticeMin + 1;
+
 public:
     explicit BoardAccessible(BoardWidget* board);
     ~BoardAccessible() override;
 
     // The toolkit's factory: this interface for the board, none for anything else.
     static QAccessibleInterface* Factory(const QString& className, QObject* object);
-    // The child index of the lattice point (X, Y).
+    // The child index of the lattice point (X, Y), and the point of a child index.
     static int IndexOf(LatticePoint point);
+    static LatticePoint PointAt(int index);
+    static constexpr int PointCount() { return kSide * kSide; }
 
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
@@ -32,7 +36,6 @@ public:
     BoardWidget* Board() const;
 
 private:
-    static constexpr int kSide = BoardUnits::kLatticeMax - BoardUnits::kLatticeMin + 1;
     // Each point's interface, made when first asked for; the toolkit's registry owns them.
     mutable std::array<QAccessible::Id, kSide * kSide> points_{};
 };

@@ -85,8 +85,38 @@ QString BoardWidget::PointName(LatticePoint point) const
 
 QString BoardWidget::PointDescription(int index) const
 {
-    if (index != entryPoint_ || !entry_) return {};
+    if (index < 0 || index != entryPoint_ || !entry_) return {};
     return QString::fromStdString(entry_());
+}
+
+void BoardWidget::TellPointChanges()
+{
+    const auto tell = [this](QAccessible::Event type, int index) {
+        if (!QAccessible::isActive()) return;
+        QAccessibleEvent event(this, type);
+        event.setChild(index);
+        QAccessible::updateAccessibility(&event);
+    };
+    const bool first = toldNames_.empty();
+    const int count = BoardAccessible::PointCount();
+    toldNames_.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        QString name = PointName(BoardAccessible::PointAt(i));
+        QString& told = toldNames_[static_cast<std::size_t>(i)];
+        if (name == told) continue;
+        told = std::move(name);
+        if (!first) tell(QAccessible::NameChanged, i);
+    }
+    // Only the point the focus entered on has a description, and only until the next key.
+    const QString entry = PointDescription(entryPoint_);
+    for (int i : {toldEntryPoint_, entryPoint_}) {
+        const QString was = i == toldEntryPoint_ ? toldEntry_ : QString();
+        const QString is = i == entryPoint_ ? entry : QString();
+        if (i >= 0 && was != is && !first) tell(QAccessible::DescriptionChanged, i);
+        if (toldEntryPoint_ == entryPoint_) break;
+    }
+    toldEntryPoint_ = entryPoint_;
+    toldEntry_ = entry;
 }
 
 void BoardWidget::FocusCursorPoint()
@@ -136,10 +166,10 @@ void BoardWidget::keyPressEvent(QKeyEvent* event)
     }
     const std::optional<LatticePoint> before = AccessibleCursor();
     if (keyDown_) keyDown_(*key);
-    if (AccessibleCursor() != before) {
-        entryPoint_ = -1;
-        FocusCursorPoint();
-    }
+    // The entry's words are said once: the first key ends them, as its own result is said.
+    entryPoint_ = -1;
+    if (AccessibleCursor() != before) FocusCursorPoint();
+    TellPointChanges();
     update();
 }
 
@@ -149,6 +179,7 @@ void BoardWidget::focusInEvent(QFocusEvent* event)
     if (focusChanged_) focusChanged_(true);
     const std::optional<LatticePoint> cursor = AccessibleCursor();
     entryPoint_ = cursor ? BoardAccessible::IndexOf(*cursor) : -1;
+    TellPointChanges();
     // After the toolkit has told of the board's own focus, which it does once this handler returns.
     QMetaObject::invokeMethod(this, &BoardWidget::FocusCursorPoint, Qt::QueuedConnection);
     update();
@@ -158,6 +189,8 @@ void BoardWidget::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
     if (focusChanged_) focusChanged_(false);
+    entryPoint_ = -1;  // said on entering, and only while the board has the focus
+    TellPointChanges();
     update();
 }
 
@@ -198,6 +231,7 @@ void BoardWidget::mousePressEvent(QMouseEvent* event)
                       (mods & Qt::AltModifier ? 4 : 0);
     const BoardPixels::Point units = BoardPixels::ToUnits({event->position().x(), event->position().y()});
     mouseDown_(button, shift, static_cast<float>(units.x), static_cast<float>(units.y));
+    TellPointChanges();
 }
 
 void BoardWidget::ActivatePoint(LatticePoint point)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board/BoardCanvas.h"
 #include "ImageRaster.h"
@@ -70,6 +71,9 @@ public:
     // The description of the point `index` (BoardAccessible's numbering): what the board says as it
     // takes the focus, on the point the focus came to, until the cursor leaves it; else none.
     QString PointDescription(int index) const;
+    // Tells a screen reader of each point whose name or description is not what it was last told;
+    // called once the handling of an input is done. The first call only takes note.
+    void TellPointChanges();
 
     void Cls() override;
     void Line(float x1, float y1, float x2, float y2) override;
@@ -114,4 +118,8 @@ private:
     PointNamer pointName_;
     EntrySource entry_;
     int entryPoint_ = -1;
+    // What a screen reader was last told: each point's name, and the one described point and its text.
+    std::vector<QString> toldNames_;
+    int toldEntryPoint_ = -1;
+    QString toldEntry_;
 };

@@ -74,6 +74,7 @@ Form1::Form1(RandomSource& random, QWidget* parent)
     BuildControls();
     announcer_ = new Announcer(this);
     quiz_.Form1_Load();
+    picture1_->TellPointChanges();  // notes the points' first names
 }
 
 Form1::~Form1()
@@ -146,11 +147,18 @@ QWidget* Form1::BuildControl(const ControlSpec& entry)
             button->setFont(GothicFont(entry.fontPixels, entry.bold));
         }
         // An answer button picks the shape it shows; another push button has a Click of its own.
+        // Either may change the board's points (a new question unmarks them): a screen reader is told.
         if (const std::optional<Shape> shown = entry.shape) {
-            connect(button, &QPushButton::clicked, this, [this, shown] { quiz_.AnswerButton_Click(*shown); });
+            connect(button, &QPushButton::clicked, this, [this, shown] {
+                quiz_.AnswerButton_Click(*shown);
+                picture1_->TellPointChanges();
+            });
         } else {
             const Control control = entry.control;
-            connect(button, &QPushButton::clicked, this, [this, control] { quiz_.Click(control); });
+            connect(button, &QPushButton::clicked, this, [this, control] {
+                quiz_.Click(control);
+                picture1_->TellPointChanges();
+            });
         }
         button->installEventFilter(this);
         return button;
@@ -215,15 +223,20 @@ void Form1::SetTabStop(Control control, bool stop)
 
 void Form1::SetFocus(Control control) { Widget(control)->setFocus(Qt::OtherFocusReason); }
 
-// The toolkit tells assistive technology of each change (NameChanged, DescriptionChanged).
+// The toolkit tells assistive technology of each setting (NameChanged, DescriptionChanged), even of
+// the same text again: only a change is set.
 void Form1::SetAccessibleName(Control control, std::string_view text)
 {
-    Widget(control)->setAccessibleName(FromUtf8(text));
+    const QString name = FromUtf8(text);
+    if (Widget(control)->accessibleName() != name) Widget(control)->setAccessibleName(name);
 }
 
 void Form1::SetAccessibleDescription(Control control, std::string_view text)
 {
-    Widget(control)->setAccessibleDescription(FromUtf8(text));
+    const QString description = FromUtf8(text);
+    if (Widget(control)->accessibleDescription() != description) {
+        Widget(control)->setAccessibleDescription(description);
+    }
 }
 
 void Form1::Announce(std::string_view text) { announcer_->Announce(FromUtf8(text)); }

@@ -28,8 +28,8 @@ def question_from_labels(labels):
 
 
 class DesktopPlay(Play):
-    def __init__(self, session, program):
-        super().__init__(session)
+    def __init__(self, session, program, keep_going=False):
+        super().__init__(session, keep_going)
         self.program = program
 
     def announced(self, text):
@@ -69,5 +69,5 @@ class DesktopPlay(Play):
         said = heard(self.s.log.spoken_since(start))
         self.transcript.append(("(start)", said))
         if said.count(intro) != 1 or said.count("右上がりの直線 プッシュボタン") != 1:
-            raise Failure(f"at start: expected the first answer button and {intro!r} once, Orca said {said}")
+            self.fail(f"at start: expected the first answer button and {intro!r} once, Orca said {said}")
         return q

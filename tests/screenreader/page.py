@@ -3,9 +3,8 @@
 It serves the built site with tools/serve-web.mjs on a free port, opens it in
 the browser with a fresh profile and its accessibility on, and reads the
 question off the page's own texts through the browser's AT-SPI tree (the
-question's number and the equation panel's phrase). Orca says the page's first
-line on load (its reading of the whole page is off, see ORCA_SETTINGS); the
-first Tab reaches the first answer button. The page's announcements come through its live
+question's number and the equation panel's phrase). Orca reads the page on
+load; the first Tab, once it has done, reaches the first answer button. The page's announcements come through its live
 region, which Orca speaks as they are.
 """
 import json
@@ -19,13 +18,9 @@ from session import accessible_application, walk_accessible, wait_until
 from speech_log import now
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-# Orca's reading of the whole page on load is off: under the test's silent sound device each
-# utterance ends at once, so a key lands between two of them, the reading's stop is never
-# reported to Orca, and Orca 43 stays sure that it still reads: it then keeps browse mode in
-# the board's grid, and the arrows read lines of the page. Or the reading stalls when a
-# finished utterance goes unreported. Orca still says the page's first line on load.
-ORCA_SETTINGS = {"sayAllOnLoad": False}
-
+# Orca reads the page on load an utterance at a time, each begun when the last has been
+# heard, and writes nothing to its log while one is heard: the longest lasts some 4 s.
+LOAD_SETTLE = 6
 
 def question_from_texts(texts):
     """The question from the page's texts: 「第N問」 and the equation's phrase 「ｙ＝…」."""
@@ -48,8 +43,8 @@ def question_from_texts(texts):
 
 
 class PagePlay(Play):
-    def __init__(self, session, browser, site):
-        super().__init__(session)
+    def __init__(self, session, browser, site, keep_going=False):
+        super().__init__(session, keep_going)
         self.browser = browser
         self.site = site
 
@@ -119,15 +114,19 @@ class PagePlay(Play):
                 f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
         return ["firefox-esr", "--no-remote", "--profile", profile, url], {"GNOME_ACCESSIBILITY": "1"}
 
+    def read_on_load(self):
+        """Orca has read what it reads of the page as it loaded: its log has been quiet
+        for longer than any one utterance of its reading lasts."""
+        return self.s.log.quiet_for() >= LOAD_SETTLE
+
     def begin(self):
         url = self.serve()
         argv, env = self.browser_argv(url)
         start = now()
         self.s.launch(argv, self.browser, env)
         self.s.find_window("Ravelto", 60)
-        wait_until("Orca to find the page loaded", lambda: self.s.log.contains("Not doing SayAll"), 60)
         q = self.question()
-        wait_until("Orca to fall silent", lambda: self.s.log.quiet_for() >= SETTLE, 30)
+        wait_until("Orca to read the page", self.read_on_load, 120)
         self.transcript.append(("(load)", [u for u in self.s.log.spoken_since(start)]))
         # (a) The first answer button and the question.
         self.expect_exactly("Tab", ["右上がりの直線 プッシュボタン", q.intro()])

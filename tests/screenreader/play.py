@@ -1,4 +1,4 @@
-"""A whole question under Orca, played with ordinary keys: what Orca must say after each key.
+"""Three questions under Orca, played with ordinary keys: what Orca must say after each key.
 
 The same play runs on each front end (desktop.py, page.py); a front end
 supplies how it starts, how the question is read off it, and the few words
@@ -8,6 +8,7 @@ at the start and after 「出題」, each answer button's name, the hint after a
 wrong pick, the instruction and the cursor after the right pick, each arrow's
 new point exactly once, each press's new state exactly once, an arrow at the
 edge and a press off the graph, and the completion with the focus on 「出題」.
+「出題」 is pressed with Return and Space by turns.
 """
 import re
 
@@ -17,6 +18,8 @@ from speech_log import now
 MINUS = "\uff0d"  # full-width minus, as the program writes coordinates
 BUTTONS = ["右上がりの直線", "右下がりの直線", "右上と左下の双曲線", "左上と右下の双曲線"]
 SETTLE = 1.2  # seconds of a silent log after which Orca has said all it will say
+QUESTIONS = 3  # played in a row, each as the first
+NEXT_KEYS = ["Return", "space"]  # 「出題」 pressed with each by turns
 # Orca's echo of the key itself ("tab ", "space "): Orca's words, not the program's.
 KEY_ECHOES = {"tab", "shift", "space", "return", "enter", "home", "up", "down", "left", "right"}
 # Orca's own words about a page: entering its main landmark, a table's size, a row's number
@@ -97,11 +100,20 @@ class Play:
     # the point: Orca says it or not by how the focus and the board's showing reach it.
     board_words = ()
 
-    def __init__(self, session):
+    def __init__(self, session, keep_going=False):
         self.s = session
-        self.transcript = []  # (key, [utterances])
+        self.transcript = []  # (key, [utterances]); a key of None heads a question
         self.cursor = (0, 0)
         self.marks = set()
+        # Keep going: a wrong answer is noted and the play goes on, to hear all of it.
+        self.keep_going = keep_going
+        self.failures = []
+
+    def fail(self, message):
+        if not self.keep_going:
+            raise Failure(message)
+        self.failures.append(message)
+        self.transcript.append(("!", [message]))
 
     def announced(self, text):
         """How Orca says one of the program's announcements."""
@@ -122,8 +134,15 @@ class Play:
         try:
             wait_until(f"Orca to say {what} after {key}", done, 30)
         except SessionError as e:
+            if not self.keep_going:
+                self.transcript.append((key, list(said)))
+                raise Failure(f"{e}; it said {said}") from None
+            # Orca may be busy for long: what it says once it is done still belongs to this key.
+            wait_until("Orca to fall silent", lambda: self.s.log.quiet_for() >= SETTLE, 300)
+            said[:] = heard(self.s.log.spoken_since(start))
             self.transcript.append((key, list(said)))
-            raise Failure(f"{e}; it said {said}") from None
+            self.fail(f"{e}; it said {said}")
+            return said
         self.transcript.append((key, list(said)))
         return said
 
@@ -134,15 +153,23 @@ class Play:
         lead = 0
         while lead < len(said) - len(wanted) and said[lead] in may_lead:
             lead += 1
-        if said[lead:] != wanted:
-            raise Failure(f"after {key}: expected {wanted}, Orca said {said}")
+        if said[lead:] != wanted and (not self.keep_going or len(said) >= len(wanted)):
+            self.fail(f"after {key}: expected {wanted}, Orca said {said}")
 
     # -- the play ------------------------------------------------------------------
 
     def play(self):
-        self.one_question(self.begin())
+        q = self.begin()
+        for n in range(QUESTIONS):
+            q = self.one_question(q, NEXT_KEYS[n % len(NEXT_KEYS)])
+        if self.failures:
+            raise Failure(f"{len(self.failures)} wrong answers, the first: {self.failures[0]}")
 
-    def one_question(self, q):
+    def one_question(self, q, next_key):
+        """Plays question `q` and poses the next with `next_key` on 「出題」; returns the next question."""
+        self.transcript.append((None, [f"{q.number} {q.equation}"]))
+        self.cursor = (0, 0)
+        self.marks = set()
         right = q.right_button()
         wrong = 0 if right != 0 else 1
         at = 0
@@ -187,10 +214,13 @@ class Play:
         # (h) 「出題」 poses the next question, heard with the first answer button.
         number = int(q.number[1:-1])
         q2_number = f"第{number + 1}問"
-        said = self.press("space", lambda s: any(q2_number in u for u in s), q2_number)
+        said = self.press(next_key, lambda s: any(q2_number in u for u in s), q2_number)
         q2 = self.question()
-        if q2.number != q2_number or said != [f"{BUTTONS[0]} プッシュボタン", q2.intro()]:
-            raise Failure(f"after 「出題」: expected the first answer button and {q2.intro()!r}, Orca said {said}")
+        if q2.number != q2_number:
+            raise Failure(f"after 「出題」: the page shows {q2.number}, not {q2_number}")
+        if said != [f"{BUTTONS[0]} プッシュボタン", q2.intro()]:
+            self.fail(f"after 「出題」: expected the first answer button and {q2.intro()!r}, Orca said {said}")
+        return q2
 
     def arrow(self, key):
         dx, dy = {"Left": (-1, 0), "Right": (1, 0), "Up": (0, 1), "Down": (0, -1)}[key]
@@ -199,7 +229,8 @@ class Play:
 
 
 def run(play):
-    """Plays the question; returns the transcript, raising Failure (with it) on the first wrong answer."""
+    """Plays the questions; returns the transcript, raising Failure (with it) on the first wrong
+    answer, or at the end if the play kept going."""
     try:
         play.play()
     except (Failure, SessionError) as e:
@@ -208,4 +239,10 @@ def run(play):
 
 
 def format_transcript(transcript):
-    return "\n".join(f"{key:>14} → {' | '.join(said) if said else '(silence)'}" for key, said in transcript)
+    def line(key, said):
+        if key is None:
+            return f"\n== {said[0]} =="
+        if key == "!":
+            return f"{'':>14}   ✗ {said[0]}"
+        return f"{key:>14} → {' | '.join(said) if said else '(silence)'}"
+    return "\n".join(line(key, said) for key, said in transcript).lstrip("\n")

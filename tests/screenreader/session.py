@@ -2,13 +2,15 @@
 
 Starts, each private to this run and all stopped at the end: an X server
 (Xvfb, its own display), a session D-Bus, the AT-SPI accessibility bus,
-openbox (so that a window takes the focus), speech-dispatcher with its own
-configuration (espeak-ng in Japanese, sound to ALSA's null device), and Orca
-with its own, empty settings in a ja_JP.UTF-8 locale, writing its debug log.
+openbox (so that a window takes the focus), a PulseAudio sound server whose
+only sink is a null sink, speech-dispatcher with its own configuration
+(espeak-ng in Japanese, sound to that sink), and Orca at its default settings
+in a ja_JP.UTF-8 locale, writing its debug log. The null sink takes sound at
+the pace a sound card plays it, so each utterance lasts as long as it does for
+a learner, and a key pressed while Orca speaks cuts it short as it would there.
 Keys go to the focused window through the XTEST extension, as a keyboard's do.
 Nothing is installed here: tools/install-deps --screen-reader does that.
 """
-import json
 import os
 import shutil
 import signal
@@ -72,9 +74,7 @@ def walk_accessible(node, visit, max_depth):
 class Session:
     """Use as a context manager; everything started is stopped on leaving it."""
 
-    def __init__(self, keep_dir=None, orca_settings=None):
-        """`orca_settings`: Orca's settings that differ from its defaults, by their names."""
-        self.orca_settings = orca_settings or {}
+    def __init__(self, keep_dir=None):
         self.keep = keep_dir is not None
         self.dir = keep_dir or tempfile.mkdtemp(prefix="ravelto-sr-")
         os.makedirs(self.dir, exist_ok=True)
@@ -91,6 +91,7 @@ class Session:
             self._start_bus()
             self._start(["openbox", "--sm-disable"], "openbox")
             wait_until("openbox to manage the screen", self._window_manager_running, 20)
+            self._start_sound()
             self._start_speech()
             self._start_orca()
         except BaseException:
@@ -164,13 +165,41 @@ class Session:
         atom = self.dpy.intern_atom("_NET_SUPPORTING_WM_CHECK")
         return self.dpy.screen().root.get_full_property(atom, X.AnyPropertyType) is not None
 
+    def _start_sound(self):
+        socket = os.path.join(self.dir, "pulse.sock")
+        self._start(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                     "--disallow-module-loading", "--log-target=stderr",
+                     "-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1",
+                     "-L", "module-null-sink sink_name=speakers"], "pulseaudio")
+        self.env["PULSE_SERVER"] = "unix:" + socket
+        wait_until("the sound server", lambda: self._pactl("info") is not None, 20)
+
+    def _pactl(self, *args):
+        """What pactl says of the session's sound server, or None while it does not answer."""
+        done = subprocess.run(["pactl", *args], env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True)
+        return done.stdout if done.returncode == 0 else None
+
+    def _check_speech_is_heard(self):
+        """Speech reaches the null sink: while a phrase is spoken, the sound server plays a stream."""
+        # speech-dispatcher makes its socket before it answers on it: asked too soon, it refuses.
+        def said():
+            return subprocess.run(["spd-say", "--language", "ja", "音声の確認です。音声の確認です。"],
+                                  env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+        wait_until("speech-dispatcher to take a phrase", said, 20)
+        try:
+            wait_until("speech on the sound server's sink",
+                       lambda: (self._pactl("list", "short", "sink-inputs") or "").strip(), 20)
+        finally:
+            subprocess.run(["spd-say", "--cancel"], env=self.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+
     def _start_speech(self):
         config = os.path.join(self.dir, "speech-dispatcher")
         os.makedirs(os.path.join(config, "modules"), exist_ok=True)
         shutil.copy("/etc/speech-dispatcher/modules/espeak-ng.conf", os.path.join(config, "modules"))
         with open(os.path.join(config, "speechd.conf"), "w") as f:
-            f.write('AudioOutputMethod "alsa"\n'
-                    'AudioALSADevice "null"\n'
+            f.write('AudioOutputMethod "pulse"\n'
                     'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\n'
                     'DefaultModule espeak-ng\n'
                     'DefaultLanguage "ja"\n'
@@ -181,15 +210,11 @@ class Session:
                      "--log-dir", self.dir], "speech-dispatcher")
         self.env["SPEECHD_ADDRESS"] = "unix_socket:" + socket
         wait_until("speech-dispatcher's socket", lambda: os.path.exists(socket), 20)
+        self._check_speech_is_heard()
 
     def _start_orca(self):
-        prefs = os.path.join(self.dir, "orca-prefs")
+        prefs = os.path.join(self.dir, "orca-prefs")  # empty: Orca's defaults
         os.makedirs(prefs, exist_ok=True)
-        if self.orca_settings:
-            profile = dict(self.orca_settings, profile=["Default", "default"], pronunciations={}, keybindings={})
-            with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
-                json.dump({"general": dict(self.orca_settings, startingProfile=["Default", "default"]),
-                           "profiles": {"default": profile}, "pronunciations": {}, "keybindings": {}}, f)
         self.log = SpeechLog(os.path.join(self.dir, "orca.log"))
         # Orca's --replace ends every other Orca of this user on the machine, and without it Orca
         # refuses to start beside one: in a process namespace of its own it sees only this run's.

@@ -4,7 +4,7 @@ Orca writes its debug log through a block-buffered file, so a plain file gets
 its last lines only long after they were spoken. The log is handed a
 pseudo-terminal instead, which Python line-buffers: each line arrives when it is
 written. Every line is kept (and copied to a file for a failure's post-mortem);
-the spoken ones are the `SPEECH OUTPUT:` lines, each stamped by Orca with the
+the spoken ones are the `SPEECH OUTPUT:` and `WEB SAY ALL:` lines, each stamped by Orca with the
 time it spoke. Utterances are matched to keys by those stamps, never by
 when they were read.
 """
@@ -15,8 +15,11 @@ import re
 import threading
 import time
 
-# "12:34:56.789012 - SPEECH OUTPUT: 'text'" then an optional voice name and the voice's settings.
-_SPOKEN = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d{6}) - SPEECH OUTPUT: '(.*)'(?: voice=\S+)?(\{.*\})?\s*$")
+# "12:34:56.789012 - SPEECH OUTPUT: 'text'" then an optional voice name and the voice's settings;
+# or a line of Orca's reading of a whole page, which it speaks without that line:
+# "12:34:56.789012 - WEB SAY ALL: [image | name] 'text' (0-1, current: 0)".
+_SPOKEN = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d{6}) - (?:SPEECH OUTPUT:|WEB SAY ALL: \[.*?\]) '(.*)'"
+                     r"(?: voice=\S+| \(\d+-\d+, current: \d+\))?(\{.*\})?\s*$")
 _STAMP = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d{6}) - ")
 
 

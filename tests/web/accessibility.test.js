@@ -7,6 +7,7 @@ import {
   assertClean,
   boardDescription,
   closePage,
+  controls,
   focusedSpeech,
   geometry,
   graphPoints,
@@ -55,6 +56,37 @@ async function board(page) {
 
 async function liveText(page) {
   return page.$eval('#announce', (el) => el.textContent);
+}
+
+// What a screen reader reads, in browse mode, at each label of the form: the
+// text of every node under it that the accessibility tree does not ignore.
+async function labelReadings(page) {
+  const client = await page.createCDPSession();
+  const { nodes } = await client.send('Accessibility.getFullAXTree');
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const byElement = new Map(nodes.map((n) => [n.backendDOMNodeId, n]));
+  const read = (n) =>
+    !n
+      ? ''
+      : n.role?.value === 'StaticText'
+        ? n.ignored
+          ? ''
+          : n.name.value
+        : (n.childIds || []).map((id) => read(byId.get(id))).join('');
+  const readings = {};
+  const { root } = await client.send('DOM.getDocument', { depth: 0 });
+  const { nodeIds } = await client.send('DOM.querySelectorAll', {
+    nodeId: root.nodeId,
+    selector: '#form > .label',
+  });
+  for (const nodeId of nodeIds) {
+    const { node } = await client.send('DOM.describeNode', { nodeId });
+    const name = node.attributes[node.attributes.indexOf('data-name') + 1];
+    const ax = byElement.get(node.backendNodeId);
+    readings[name] = !ax || ax.ignored ? '' : read(ax);
+  }
+  await client.detach();
+  return readings;
 }
 
 forEachEngine({ engines: ['chromium'], title: (engine) => `${engine}: the accessibility tree` }, (web) => {
@@ -122,6 +154,47 @@ forEachEngine({ engines: ['chromium'], title: (engine) => `${engine}: the access
       (await tree(page)).some((n) => n.name === spoken(next)),
       'the panel says the new equation',
     );
+    assertClean(page);
+    await closePage(page);
+  });
+
+  // Each label reads what it shows now, without its decoration, and nothing of
+  // what it showed before; the equation's panel reads the equation whole and
+  // its pieces nothing; a hidden label reads nothing.
+  test('every label reads its current text alone, after each change', { timeout: 90000 }, async () => {
+    const page = await web.open();
+    const pieces = ['Label3', 'Label4', 'Label5', 'Label6', 'Label7', 'Label8'];
+    const check = async (step) => {
+      const s = await state(page);
+      const shown = await controls(page);
+      const readings = await labelReadings(page);
+      assert.ok('Label10' in readings, 'the labels found');
+      for (const [name, reading] of Object.entries(readings)) {
+        const expected = !shown[name].visible
+          ? ''
+          : name === 'Label2'
+            ? spoken(s)
+            : pieces.includes(name)
+              ? ''
+              : shown[name].text.replaceAll('●', '');
+        assert.equal(reading, expected, `${name} ${step}`);
+      }
+    };
+    for (let question = 1; question <= 2; question++) {
+      await check(`as question ${question} is posed`);
+      const s = await state(page);
+      await press(page, wrongFamily(s));
+      await check('after the hint');
+      await press(page, rightAnswer(s));
+      await check('after the right pick');
+      const g = await geometry(page);
+      for (const point of graphPoints(s).slice(0, neededMarks(s))) {
+        const at = latticePixel(g, ...point);
+        await page.mouse.click(at.x, at.y);
+        await check(`after a mark at ${point}`);
+      }
+      await press(page, 'Command1');
+    }
     assertClean(page);
     await closePage(page);
   });

@@ -2,11 +2,15 @@
 
 #include <QAccessible>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <QWindow>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "WindowFixture.h"
@@ -33,19 +37,58 @@ std::string Describe(QAccessibleEvent* event)
     }
     default: return {};  // shown, hidden ...: not what this is about
     }
+    // The named controls' own texts: the board's points and the announcer are the next test's.
+    if (event->child() >= 0) return {};
     QAccessibleInterface* iface = event->accessibleInterface();
     const auto* widget = qobject_cast<const QWidget*>(event->object());
-    if (!iface || !widget) return {};
+    if (!iface || !widget || widget->objectName().isEmpty()) return {};
     const QString text = event->type() == QAccessible::NameChanged ? iface->text(QAccessible::Name)
                                                                    : iface->text(QAccessible::Description);
     return std::string(type) + " " + widget->objectName().toStdString() + " " + text.toStdString();
 }
 
+// The name and description changes assistive technology is told of: the object, or the board
+// and its point's index, and which text.
+using TextKey = std::tuple<const QObject*, int, QAccessible::Event>;
+std::vector<TextKey>* changes = nullptr;
+
 void Record(QAccessibleEvent* event)
 {
+    if (changes &&
+        (event->type() == QAccessible::NameChanged || event->type() == QAccessible::DescriptionChanged)) {
+        changes->emplace_back(event->object(), event->child(), event->type());
+    }
     if (!told) return;
     const std::string line = Describe(event);
     if (!line.empty()) told->push_back(line);
+}
+
+// Every accessible name and description of the window: each widget's, and each board point's.
+std::map<TextKey, QString> AllTexts(QWidget* window)
+{
+    std::map<TextKey, QString> all;
+    const auto take = [&all](const QObject* object, int child, QAccessibleInterface* iface) {
+        all[{object, child, QAccessible::NameChanged}] = iface->text(QAccessible::Name);
+        all[{object, child, QAccessible::DescriptionChanged}] = iface->text(QAccessible::Description);
+    };
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        if (!iface) continue;
+        take(widget, -1, iface);
+        if (!dynamic_cast<BoardWidget*>(widget)) continue;
+        for (int i = 0; i < iface->childCount(); ++i) take(widget, i, iface->child(i));
+    }
+    return all;
+}
+
+std::string Show(const TextKey& key, const QString& text)
+{
+    const auto& [object, child, type] = key;
+    return (type == QAccessible::NameChanged ? "name of " : "description of ") +
+           object->objectName().toStdString() + (child >= 0 ? " point " + std::to_string(child) : "") + ": " +
+           text.toStdString();
 }
 
 class Accessibility : public WindowFixture {
@@ -61,6 +104,7 @@ protected:
     void TearDown() override
     {
         told = nullptr;
+        changes = nullptr;
         QAccessible::installUpdateHandler(nullptr);
         WindowFixture::TearDown();
     }
@@ -128,6 +172,79 @@ TEST_F(Accessibility, EachRealChangeIsAnnouncedOnceAndNothingElse)
            "Name Label10 ●グラフの形はどれ？●", "Name Label4 ", "Name Label6 χ", "Name Label7 12",
            "Name Label2 ｙ＝χ分の12", "Description Command11 第2問。ｙ＝χ分の12。グラフの形はどれ？",
            "Description Picture1 答えのボタンで隠れている。先にグラフの形を選ぶ"}));
+}
+
+// Two questions played with the mouse and the keys: after each action, every accessible name or
+// description that changed was told once, and nothing that did not change was told.
+TEST_F(Accessibility, EveryChangedTextIsToldOnceAndNoOther)
+{
+    OpenNamed(4, 6, true);          // y = -6/x: the board points (X, 6/X)
+    random.PushValue(1, 2, false);  // y = 2x: the board points (X, -2X)
+    random.PushValue(1, 3, false);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const auto focus = [] { return QApplication::focusWidget(); };
+    const auto key = [&](Qt::Key k) { return [&, k] { QTest::keyClick(focus(), k); }; };
+    const auto click = [this](int X, int Y) { return [this, X, Y] { Press(WindowPixel(X, Y)); }; };
+    const auto pick = [this](Control c) { return [this, c] { Pick(c); }; };
+    const auto tab = [this](Control c) { return [this, c] { W(c)->setFocus(Qt::TabFocusReason); }; };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"a wrong pick", pick(Control::Command11)},
+        {"the same wrong pick", pick(Control::Command11)},
+        {"Tab to the right answer", tab(Control::Command14)},
+        {"the right pick by Enter", key(Qt::Key_Return)},
+        {"a press off the graph where the board was entered", key(Qt::Key_Space)},
+        {"an arrow", key(Qt::Key_Right)},
+        {"an arrow down", key(Qt::Key_Down)},
+        {"an arrow down", key(Qt::Key_Down)},
+        {"an arrow down", key(Qt::Key_Down)},
+        {"an arrow down", key(Qt::Key_Down)},
+        {"an arrow down", key(Qt::Key_Down)},
+        {"an arrow down", key(Qt::Key_Down)},
+        {"a press that marks", key(Qt::Key_Space)},
+        {"a press that unmarks", key(Qt::Key_Return)},
+        {"a press that marks again", key(Qt::Key_Space)},
+        {"Home", key(Qt::Key_Home)},
+        {"a mark by the mouse", click(2, 3)},
+        {"a click off the graph", click(3, 3)},
+        {"a mark by the mouse", click(-1, -6)},
+        {"the last mark", click(-2, -3)},
+        {"a click on the board when done", click(5, 5)},
+        {"an arrow when done", key(Qt::Key_Up)},
+        {"Tab to 出題", tab(Control::Command1)},
+        {"出題 by Enter", key(Qt::Key_Return)},
+        {"the right pick by the mouse", pick(Control::Command11)},
+        {"a mark", click(1, -2)},
+        {"a mark", click(0, 0)},
+        {"the last mark", click(-1, 2)},
+        {"出題 by Space", key(Qt::Key_Space)},
+    };
+    for (const auto& [what, action] : steps) {
+        const std::map<TextKey, QString> before = AllTexts(form.get());
+        std::vector<TextKey> told;
+        changes = &told;
+        action();
+        QCoreApplication::processEvents();
+        changes = nullptr;
+        const std::map<TextKey, QString> after = AllTexts(form.get());
+        std::vector<std::string> changed, toldOf;
+        for (const auto& [k, text] : after) {
+            if (before.at(k) != text) changed.push_back(Show(k, text));
+        }
+        for (const TextKey& k : told) toldOf.push_back(Show(k, after.count(k) ? after.at(k) : QString("?")));
+        std::sort(toldOf.begin(), toldOf.end());
+        std::sort(changed.begin(), changed.end());
+        const auto lines = [](const std::vector<std::string>& v) {
+            std::string all;
+            for (const std::string& line : v) all += line + "\n";
+            return all;
+        };
+        EXPECT_EQ(lines(toldOf), lines(changed)) << what;
+        if (std::string_view(what) == "a press that unmarks") {
+            EXPECT_EQ(Marks(), 0);
+        }
+    }
+    EXPECT_EQ(L(Control::Label1)->text(), Q("第3問")) << "both questions played through";
 }
 
 }  // namespace

@@ -85,7 +85,7 @@
     // A text shown with decoration ("●…●") is heard as `spoken`, without it.
     form.caption = (control, text, spoken = text) => {
       const el = form.elements[control];
-      const extra = el.querySelector(':scope > .spoken'); // a panel's name
+      const extra = el.querySelector(':scope > .name'); // a panel's name, kept
       if (spoken === text) {
         el.replaceChildren(text);
       } else {
@@ -113,8 +113,8 @@
       if (isDescription || !isPanel(control))
         return el.setAttribute(isDescription ? 'aria-description' : 'aria-label', text);
       // A named panel is read as one thing, its name as text (never as a picture), the pieces on it silent.
-      const old = el.querySelector(':scope > .spoken');
-      old ? old.replaceChildren(text) : el.append(heard(text));
+      const old = el.querySelector(':scope > .name');
+      old ? old.replaceChildren(text) : el.append(heard(text, 'name'));
       for (const id of piecesOn(control)) form.elements[id].setAttribute('aria-hidden', 'true');
     };
 
@@ -155,10 +155,10 @@
     return form;
   };
 
-  // Text heard, not seen.
-  function heard(text) {
+  // Text heard, not seen; a panel's name is also of the class `name`, and outlives its captions.
+  function heard(text, kind) {
     const el = document.createElement('span');
-    el.className = 'spoken';
+    el.className = kind ? 'spoken ' + kind : 'spoken';
     el.append(text);
     return el;
   }

@@ -12,9 +12,17 @@
     const grid = document.createElement('div');
     grid.className = 'points';
     grid.setAttribute('role', 'grid');
-    const rows = document.createElement('div'); // the points, hidden from screen readers while covered
+    // The points, out of the grid while the board is covered. Taken out and put
+    // back whole: Chromium tells of a subtree hidden or shown by aria-hidden with
+    // an event for each of its nodes, some six hundred here, which a screen
+    // reader works through for tens of seconds before it speaks again; a subtree
+    // taken out of the document or put back is told with one.
+    const rows = document.createElement('div');
     rows.setAttribute('role', 'rowgroup');
-    grid.append(rows);
+    const cover = (covered) => {
+      if (covered) rows.remove();
+      else if (rows.parentNode !== grid) grid.append(rows);
+    };
     const cells = []; // by cell number (row by row from the top, left to right), made once the quiz has started
     let stopCell = null; // the cell that is the board's tab stop, if any
     let entered = null; // the cell that carries the board's entry text, until the cursor moves
@@ -107,7 +115,7 @@
         stopCell = nextStop;
       }
       // Covered, the board is no tab stop and its points are not read.
-      stop ? rows.removeAttribute('aria-hidden') : rows.setAttribute('aria-hidden', 'true');
+      cover(!stop);
       if (wanted) {
         wanted = false;
         enter();
@@ -129,7 +137,7 @@
       }
       canvas.setAttribute('aria-hidden', 'true');
       stop = tabStop;
-      stop ? rows.removeAttribute('aria-hidden') : rows.setAttribute('aria-hidden', 'true');
+      cover(!stop);
     }
 
     // Lies exactly over the canvas, as laid out.
@@ -156,12 +164,12 @@
       return cell && grid.contains(cell) ? Number(cell.dataset.cell) : -1;
     };
 
-    // Leaving the board: the entry text goes with the focus.
-    function left() {
+    // The entry text is said once: it goes with the focus leaving the board, or with the first key there.
+    function endEntry() {
       if (entered) entered.removeAttribute('aria-description');
       entered = null;
     }
 
-    return { element: grid, makeRow, enter, update, takeOver, place, speaker, cellOf, left, focused };
+    return { element: grid, makeRow, enter, update, takeOver, place, speaker, cellOf, endEntry, focused };
   };
 })((window.RaveltoPage = window.RaveltoPage || {}));

@@ -120,7 +120,10 @@
         if (index < 0) return;
         let taken = false;
         act(() => (taken = quiz().key(index, e.ctrlKey || e.altKey || e.metaKey)));
-        if (taken) e.preventDefault(); // no scrolling, no click from Space
+        if (!taken) return;
+        e.preventDefault(); // no scrolling, no click from Space
+        // The entry's words are said once: the first key ends them, as its own result is said.
+        grid.endEntry();
       });
       // Pointers pass through the cells, so a click on one is a screen reader's activation.
       points.addEventListener('click', (e) => {
@@ -136,7 +139,7 @@
       });
       points.addEventListener('focusout', (e) => {
         if (points.contains(e.relatedTarget)) return;
-        grid.left();
+        grid.endEntry();
         if (quiz()) pass(() => quiz().boardFocus(false));
       });
     }
