@@ -49,6 +49,7 @@ class PagePlay(Play):
         self.site = site
 
     board_words = ("座標平面", "方眼")  # the grid's name and its kind
+    browse_mode = True
 
     def announced(self, text):
         return text

@@ -8,7 +8,9 @@ at the start and after 「出題」, each answer button's name, the hint after a
 wrong pick, the instruction and the cursor after the right pick, each arrow's
 new point exactly once, each press's new state exactly once, an arrow at the
 edge and a press off the graph, and the completion with the focus on 「出題」.
-「出題」 is pressed with Return and Space by turns.
+「出題」 is pressed with Return and Space by turns. Where the front end has a browse
+mode (the page), the second question's first point is marked with Enter in Orca's
+browse mode, and the play goes on in focus mode.
 """
 import re
 
@@ -20,6 +22,10 @@ BUTTONS = ["右上がりの直線", "右下がりの直線", "右上と左下の
 SETTLE = 1.2  # seconds of a silent log after which Orca has said all it will say
 QUESTIONS = 3  # played in a row, each as the first
 NEXT_KEYS = ["Return", "space"]  # 「出題」 pressed with each by turns
+BROWSE_QUESTION = 1  # the question (from 0) whose first point is marked in browse mode
+# Orca's switch between focus and browse mode: its modifier (Insert, at its default
+# settings) and A.
+MODE_KEY = "Insert+a"
 # Orca's echo of the key itself ("tab ", "space "): Orca's words, not the program's.
 KEY_ECHOES = {"tab", "shift", "space", "return", "enter", "home", "up", "down", "left", "right"}
 # Orca's own words about a page: entering its main landmark, a table's size, a row's number
@@ -99,6 +105,9 @@ class Play:
     # What Orca may say of the board itself (its name, its kind) as the focus enters it, before
     # the point: Orca says it or not by how the focus and the board's showing reach it.
     board_words = ()
+    # The front end has a browse mode of Orca's, where Enter on a point is the screen reader's
+    # activation of it.
+    browse_mode = False
 
     def __init__(self, session, keep_going=False):
         self.s = session
@@ -121,15 +130,16 @@ class Play:
 
     # -- keys and what Orca says -----------------------------------------------
 
-    def press(self, key, expect, what):
+    def press(self, key, expect, what, hear=heard):
         """Sends `key`, waits until Orca has said something `expect` accepts and then nothing more,
-        and returns everything it said for the key."""
+        and returns everything it said for the key (the program's words only, unless `hear`
+        takes others too)."""
         start = now()
         self.s.key(key)
         said = []
 
         def done():
-            said[:] = heard(self.s.log.spoken_since(start))
+            said[:] = hear(self.s.log.spoken_since(start))
             return expect(said) and self.s.log.quiet_for() >= SETTLE
         try:
             wait_until(f"Orca to say {what} after {key}", done, 30)
@@ -139,7 +149,7 @@ class Play:
                 raise Failure(f"{e}; it said {said}") from None
             # Orca may be busy for long: what it says once it is done still belongs to this key.
             wait_until("Orca to fall silent", lambda: self.s.log.quiet_for() >= SETTLE, 300)
-            said[:] = heard(self.s.log.spoken_since(start))
+            said[:] = hear(self.s.log.spoken_since(start))
             self.transcript.append((key, list(said)))
             self.fail(f"{e}; it said {said}")
             return said
@@ -156,17 +166,26 @@ class Play:
         if said[lead:] != wanted and (not self.keep_going or len(said) >= len(wanted)):
             self.fail(f"after {key}: expected {wanted}, Orca said {said}")
 
+    def switch_mode(self, mode):
+        """Orca's own key switches it to `mode` ("Browse mode", "Focus mode"): Orca says so, and
+        nothing of the program's."""
+        said = self.press(MODE_KEY, lambda s: mode in map(spoken, s), repr(mode), hear=list)
+        if heard(said):
+            self.fail(f"after {MODE_KEY}: expected only {mode!r}, Orca said {said}")
+
     # -- the play ------------------------------------------------------------------
 
     def play(self):
         q = self.begin()
         for n in range(QUESTIONS):
-            q = self.one_question(q, NEXT_KEYS[n % len(NEXT_KEYS)])
+            browse = self.browse_mode and n == BROWSE_QUESTION
+            q = self.one_question(q, NEXT_KEYS[n % len(NEXT_KEYS)], browse)
         if self.failures:
             raise Failure(f"{len(self.failures)} wrong answers, the first: {self.failures[0]}")
 
-    def one_question(self, q, next_key):
-        """Plays question `q` and poses the next with `next_key` on 「出題」; returns the next question."""
+    def one_question(self, q, next_key, browse=False):
+        """Plays question `q` and poses the next with `next_key` on 「出題」, the first point marked
+        with Enter in browse mode if `browse`; returns the next question."""
         self.transcript.append((None, [f"{q.number} {q.equation}"]))
         self.cursor = (0, 0)
         self.marks = set()
@@ -204,6 +223,11 @@ class Play:
                 self.arrow("Left" if x < cx else "Right" if x > cx else "Down" if y < cy else "Up")
             self.marks.add((x, y))
             key = "space" if i % 2 == 0 else "Return"
+            in_browse = browse and i == 0
+            if in_browse:
+                # A screen reader's activation of a point marks it as Space does, heard the same.
+                self.switch_mode("Browse mode")
+                key = "Return"
             if i + 1 < len(targets):
                 left = q.needed() - len(self.marks)
                 self.expect_exactly(key, [self.announced(f"{point_text(x, y, True)}。あと{left}つ")],
@@ -211,6 +235,8 @@ class Play:
             else:
                 # (g) Done: the focus on 「出題」 with the completion.
                 self.expect_exactly(key, ["出題 プッシュボタン", "答えのグラフが描かれた。OK!　次の問題だ！"])
+            if in_browse:
+                self.switch_mode("Focus mode")
         # (h) 「出題」 poses the next question, heard with the first answer button.
         number = int(q.number[1:-1])
         q2_number = f"第{number + 1}問"

@@ -260,18 +260,17 @@ class Session:
         return wait_until(f"a focused window titled {title!r}", focused, timeout)
 
     def key(self, name):
-        """Presses and releases one key by its X keysym name ("Tab", "ISO_Left_Tab", "space", "Return")."""
-        shift = name == "ISO_Left_Tab"
-        code = self.dpy.keysym_to_keycode(XK.string_to_keysym("Tab" if shift else name))
-        if not code:
+        """Presses and releases one key by its X keysym name ("Tab", "space", "Return"), holding
+        down the keys named before it with "+" ("Insert+a": Orca's modifier and A); "ISO_Left_Tab"
+        is Shift+Tab."""
+        names = ("Shift_L+Tab" if name == "ISO_Left_Tab" else name).split("+")
+        codes = [self.dpy.keysym_to_keycode(XK.string_to_keysym(n)) for n in names]
+        if not all(codes):
             raise SessionError(f"no key for {name}")
-        shift_code = self.dpy.keysym_to_keycode(XK.string_to_keysym("Shift_L"))
-        if shift:
-            xtest.fake_input(self.dpy, X.KeyPress, shift_code)
-        xtest.fake_input(self.dpy, X.KeyPress, code)
-        xtest.fake_input(self.dpy, X.KeyRelease, code)
-        if shift:
-            xtest.fake_input(self.dpy, X.KeyRelease, shift_code)
+        for code in codes:
+            xtest.fake_input(self.dpy, X.KeyPress, code)
+        for code in reversed(codes):
+            xtest.fake_input(self.dpy, X.KeyRelease, code)
         self.dpy.sync()
 
     # -- tear-down ----------------------------------------------------------
