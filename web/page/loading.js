@@ -236,6 +236,10 @@
     // arrival took counts), until the form or a message shows (its style).
     const loading = document.getElementById('message-loading');
     loading.style.animationDelay = Math.max(0, 1000 - performance.now()) + 'ms';
+    // Seen, not read: a screen reader's reading of the page on load that begins at
+    // this message, which goes as the form comes, leaves Orca silent at the next
+    // focus move; with nothing to read before the form, it reads nothing.
+    loading.setAttribute('aria-hidden', 'true');
     loading.hidden = false;
     if (!document.fonts) return Promise.resolve();
     const file = page.files.font;
