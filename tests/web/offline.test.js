@@ -19,14 +19,15 @@ import { forEachEngine } from './engines.js';
 
 // Runs in the page before its scripts: notes how far the page's start-up had
 // come when the service worker was first asked for (the form shown with its
-// board painted, and how many of the board's points screen readers have).
+// board painted, and how many of the board's points screen readers have: made,
+// though out of the document while the answer buttons cover the board).
 function noteRegistration() {
   if (typeof ServiceWorkerContainer !== 'function') return; // a frame or worker with none
   const register = ServiceWorkerContainer.prototype.register;
   ServiceWorkerContainer.prototype.register = function (...args) {
     window.__registeredWhen ??= {
       painted: document.getElementById('form').classList.contains('painted'),
-      points: document.querySelectorAll('[role=gridcell]').length,
+      points: window.ravelto ? window.ravelto.madePoints() : 0,
     };
     return register.apply(this, args);
   };

@@ -6,6 +6,7 @@
 
 #include <QPointingDevice>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,7 +25,9 @@ protected:
         static_cast<QPushButton*>(W(Control::Command11))->click();
         ASSERT_FALSE(W(Control::Command11)->isVisible());
     }
-    QPointingDevice* screen = QTest::createTouchDevice();
+    // A touchscreen of the test's own, gone with it (the toolkit keeps no hold on it).
+    std::unique_ptr<QPointingDevice> touchscreen{QTest::createTouchDevice()};
+    QPointingDevice* screen = touchscreen.get();
 
 public:
     // What the cases play on: the window, the view, the marks.

@@ -170,6 +170,21 @@
       entered = null;
     }
 
-    return { element: grid, makeRow, enter, update, takeOver, place, speaker, cellOf, endEntry, focused };
+    // How many points have their cell, made or not yet in the grid (covered).
+    const made = () => cells.length;
+
+    return {
+      element: grid,
+      makeRow,
+      enter,
+      update,
+      takeOver,
+      place,
+      speaker,
+      cellOf,
+      endEntry,
+      focused,
+      made,
+    };
   };
 })((window.RaveltoPage = window.RaveltoPage || {}));

@@ -154,7 +154,7 @@
         nextFrame(more);
       });
     });
-    window.ravelto = { module, layout: form.layout }; // for the page's tests
+    window.ravelto = { module, layout: form.layout, madePoints: grid.made }; // for the page's tests
   }
 
   // Lays out anew when the screen's pixel ratio changes (zoom, another screen).
