@@ -4,6 +4,8 @@
 //     worker's install included, at devicePixelRatio 2;
 //   - the first frame showing the whole form, against the still form in
 //     control/ (the same form drawn by the browser alone, no module);
+//   - the same on a next visit, each through its service worker (the daily
+//     case): the still form keeps itself with a worker of its own;
 //   - a board press, the module's handler and the canvas redraw;
 //   - a finger sliding on the board, with the CPU slowed down 4 times: from
 //     each move's dispatch to the page to the next frame painted (the
@@ -17,7 +19,9 @@
 //     nginx and lighttpd as shipped (wire.js).
 // Each round visits the page and the still form once each, in turn, each in a
 // browser of its own on a fresh profile (a first visit) once that browser has
-// done its own start-up, then the page once more with the CPU slowed down and
+// done its own start-up, each followed by a next visit on the same profile in
+// a browser launched anew, through the service worker the first visit left;
+// then the page once more with the CPU slowed down and
 // once more at full speed, traced (visits.js; what runs in the page,
 // probes.js; the figures, report.js).
 //

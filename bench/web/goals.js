@@ -4,6 +4,7 @@
 export const GOALS = {
   weightBytes: 120 * 1024, // a first visit, service worker's copies included
   firstFrameRatio: 1.25, // the page against the still form
+  workerFrameRatio: 1.1, // the same on a next visit, each through its service worker
   pressMicroseconds: 1000, // a board press, handler and redraw
   longTaskMs: 50, // the longest main-thread task before the first question, CPU slowed down
   touchFrameMs: 1000 / 60, // a finger's move to the next painted frame, CPU slowed down: one frame

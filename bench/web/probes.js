@@ -100,10 +100,11 @@ export function milestones() {
     fcp: (performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime ?? null,
     html: performance.getEntriesByType('navigation')[0].responseEnd,
     font: last(ends(/\.woff2(\?|$)/)),
-    wasm: last(ends(/ravelto\.wasm(\?|$)/)),
+    wasm: last(ends(/ravelto\.wasm(\.gz)?(\?|$)/)),
     picturesAsked: starts(pictures).length ? Math.min(...starts(pictures)) : null,
     pictures: last(ends(pictures)),
     dpr: window.devicePixelRatio,
+    controlled: !!navigator.serviceWorker?.controller,
   };
 }
 

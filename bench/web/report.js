@@ -56,12 +56,16 @@ function printTable(rows) {
   for (const r of rows) console.log(line(r));
 }
 
+// The first frame of a next visit through the service worker, the page's against the still form's.
+const workerRatio = (round) => round.page.worker.frame.firstFrame / round.control.worker.frame.firstFrame;
+
 // The line printed as round `i` (from 0) ends.
 export function roundLine(i, round) {
   const p = round.page;
   return (
     `round ${String(i + 1).padStart(2)}: first frame ${fmt(p.frame.firstFrame, 'ms', 1)} / ${fmt(round.control.frame.firstFrame, 'ms', 1)} ` +
-    `= ${round.ratio.toFixed(2)}; ${p.weight.bytes} bytes; ` +
+    `= ${round.ratio.toFixed(2)}; through the worker ${fmt(p.worker.frame.firstFrame, 'ms', 1)} / ` +
+    `${fmt(round.control.worker.frame.firstFrame, 'ms', 1)} = ${workerRatio(round).toFixed(2)}; ${p.weight.bytes} bytes; ` +
     `press ${fmt(p.presses.offRaster, 'µs', 1)} off, ${fmt(p.presses.toggleRaster, 'µs', 1)} toggling ` +
     `(question kind ${p.presses.kind}); finger move to frame at ${CPU_SLOWDOWN}x slowdown ` +
     `${fmt(median(p.presses.touchFrames), 'ms', 1)} (longest ${fmt(Math.max(...p.presses.touchFrames), 'ms', 1)}; ` +
@@ -87,6 +91,9 @@ export function printFigures(rounds) {
     firstFrameRatio: rounds.map((r) => r.ratio),
     fcpPage: rounds.map((r) => r.page.frame.fcp),
     fcpControl: rounds.map((r) => r.control.frame.fcp),
+    workerFramePage: rounds.map((r) => r.page.worker.frame.firstFrame),
+    workerFrameControl: rounds.map((r) => r.control.worker.frame.firstFrame),
+    workerFrameRatio: rounds.map(workerRatio),
     pressOff: rounds.map((r) => r.page.presses.offRaster),
     pressToggle: rounds.map((r) => r.page.presses.toggleRaster),
     pressOffCalls: rounds.map((r) => r.page.presses.offCalls),
@@ -125,6 +132,21 @@ export function printFigures(rounds) {
     ],
     ['  first contentful paint, page', fmt(m.fcpPage, 'ms', 1), r('fcpPage', 'ms', 1), '', ''],
     ['  first contentful paint, still form', fmt(m.fcpControl, 'ms', 1), r('fcpControl', 'ms', 1), '', ''],
+    [
+      'next visit through the worker: first frame, page',
+      fmt(m.workerFramePage, 'ms', 1),
+      r('workerFramePage', 'ms', 1),
+      '',
+      '',
+    ],
+    ['  the same, still form', fmt(m.workerFrameControl, 'ms', 1), r('workerFrameControl', 'ms', 1), '', ''],
+    [
+      '  page / still form',
+      fmt(m.workerFrameRatio, '', 2),
+      r('workerFrameRatio', '', 2),
+      `≤ ${GOALS.workerFrameRatio}`,
+      within(m.workerFrameRatio <= GOALS.workerFrameRatio),
+    ],
     [
       'board press off the graph',
       fmt(m.pressOff, 'µs', 1),
@@ -188,14 +210,18 @@ export function printFigures(rounds) {
     ['board and sharp pictures painted', 'painted'],
   ];
   const way = {};
-  console.log('\nOn the way to the first frame (medians, ms):      page  still form');
+  console.log('\nOn the way to the first frame (medians, ms):     first visit        through the worker');
+  console.log('                                                  page  still form     page  still form');
   for (const [label, key] of steps) {
     way[key] = {
       page: median(rounds.map((x) => x.page.frame[key])),
       control: median(rounds.map((x) => x.control.frame[key])),
+      workerPage: median(rounds.map((x) => x.page.worker.frame[key])),
+      workerControl: median(rounds.map((x) => x.control.worker.frame[key])),
     };
+    const cells = [way[key].page, way[key].control, way[key].workerPage, way[key].workerControl];
     console.log(
-      `  ${label.padEnd(44)} ${fmt(way[key].page, '', 1).padStart(7)} ${fmt(way[key].control, '', 1).padStart(11)}`,
+      `  ${label.padEnd(44)}` + cells.map((v, i) => fmt(v, '', 1).padStart(i % 2 ? 12 : 8)).join(''),
     );
   }
   return { series, m, way, b, cb };
@@ -213,6 +239,15 @@ export function printNotes(first, loadBefore, loadAfter) {
   console.log(`read-back so that the canvas (${canvas[0]}x${canvas[1]} device pixels) draws what was asked;`);
   console.log(
     `"calls only" leaves the drawing queued. Load average ${loadBefore[0].toFixed(2)} before, ${loadAfter[0].toFixed(2)} after, on ${os.cpus().length} cores.`,
+  );
+  console.log(
+    `Through the worker: after each first visit, another in a new browser on the same profile (the next day: the browser`,
+  );
+  console.log(
+    `running, the service worker kept but stopped); the still form's worker (control/sw.js) keeps it and its files at its`,
+  );
+  console.log(
+    `install and answers as the site's worker does: the address from its store, the files through its fetch handler.`,
   );
   console.log(
     `Finger move: ${TOUCH_MOVES} moves across the board a frame apart through CDP Input.dispatchTouchEvent at ${CPU_SLOWDOWN}x`,
@@ -257,6 +292,7 @@ export function jsonReport({ command, chromium, loadBefore, loadAfter, viewport,
     within: {
       weight: m.weight <= GOALS.weightBytes,
       firstFrameRatio: m.firstFrameRatio <= GOALS.firstFrameRatio,
+      workerFrameRatio: m.workerFrameRatio <= GOALS.workerFrameRatio,
       pressOff: m.pressOff < GOALS.pressMicroseconds,
       pressToggle: m.pressToggle < GOALS.pressMicroseconds,
       touchFrame: m.touchFrame < GOALS.touchFrameMs,

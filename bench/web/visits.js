@@ -46,6 +46,7 @@ export function benchRoot(site) {
       .replace('<!--style-->', `<style>\n${style}</style>`)
       .replace('<!--banners-->', () => banners[0]),
   );
+  fs.copyFileSync(path.join(HERE, 'control/sw.js'), path.join(root, 'control/sw.js'));
   return root;
 }
 
@@ -112,28 +113,40 @@ async function timeTouchMoves(visited) {
   return { frames: times.slice(0, TOUCH_MOVES), waits: waits.slice(0, TOUCH_MOVES) };
 }
 
-// Serves `root` and opens a browser of its own on a fresh profile (a first
-// visit): resolves to what `use(page, server)` does with its one page.
-async function firstVisit(root, use) {
+// Serves `root` and keeps a fresh profile for the visits `use(open)` makes:
+// `open(fn)` launches a browser of its own on that profile, waits until it has
+// done its own start-up, resolves to what `fn(page, server)` does with its one
+// page and closes the browser. A later visit on the profile is a learner's
+// next day: the browser running, the site's service worker kept but stopped.
+async function onProfile(root, use) {
   const server = await serve(root);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-profile-'));
-  const browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    userDataDir: profile,
-    args: LAUNCH_ARGS,
-  });
+  const open = async (fn) => {
+    const browser = await puppeteer.launch({
+      executablePath: CHROMIUM,
+      headless: true,
+      userDataDir: profile,
+      args: LAUNCH_ARGS,
+    });
+    try {
+      const page = (await browser.pages())[0] || (await browser.newPage());
+      await page.setViewport(VIEWPORT);
+      await browserSettled(browser);
+      return await fn(page, server);
+    } finally {
+      await browser.close();
+    }
+  };
   try {
-    const page = (await browser.pages())[0] || (await browser.newPage());
-    await page.setViewport(VIEWPORT);
-    await browserSettled(browser);
-    return await use(page, server);
+    return await use(open);
   } finally {
-    await browser.close();
     await server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
 }
+
+// One visit on a fresh profile (a first visit): resolves to what `use(page, server)` does.
+const firstVisit = (root, use) => onProfile(root, (open) => open(use));
 
 // Waits until a browser just launched has done its own start-up: a learner
 // opens the page in a browser that is already running. Chromium builds its
@@ -162,41 +175,75 @@ async function browserSettled(browser) {
   await cdp.detach();
 }
 
+const FIRST_TEXTS = { Label1: TEXT.number(1), Label3: TEXT.y, Label10: TEXT.askShape };
+
+// Where the page and the still form are in the benchmark's root.
+const FOLDERS = { page: 'site', control: 'control' };
+
+// Opens the page or the still form (`which`) with the first-frame poll and
+// waits for its first whole frame; resolves to a list that gathers the page's
+// errors.
+async function openWithPoll(which, page, server) {
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.evaluateOnNewDocument(
+    `(${installFirstFramePoll})(function () {${CONTROLS}}, ${JSON.stringify(FIRST_TEXTS)})`,
+  );
+  await page.goto(server.url + FOLDERS[which] + '/', { waitUntil: 'load', timeout: 60000 });
+  await page.waitForFunction(() => window.__firstFrame && window.__firstFrame.firstFrame !== null, {
+    timeout: 60000,
+    polling: 50,
+  });
+  return errors;
+}
+
+// A first visit of the page or the still form (`which`), then the
+// same again on the next day through the service worker that the first visit
+// left (the still form's worker keeps it and its files as the site's worker
+// keeps the site, control/sw.js). Resolves to the first visit's first frame
+// and weight, its worker's copy, the board's presses and a finger's moves (the
+// page only), and the next day's first frame (`worker`).
 export const visit = (which, root, swFiles) =>
-  firstVisit(root, async (page, server) => {
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(String(e)));
-    const firstTexts = { Label1: TEXT.number(1), Label3: TEXT.y, Label10: TEXT.askShape };
-    await page.evaluateOnNewDocument(
-      `(${installFirstFramePoll})(function () {${CONTROLS}}, ${JSON.stringify(firstTexts)})`,
-    );
-    const url = server.url + (which === 'page' ? 'site/' : 'control/');
-    await page.goto(url, { waitUntil: 'load', timeout: 60000 });
-    await page.waitForFunction(() => window.__firstFrame && window.__firstFrame.firstFrame !== null, {
-      timeout: 60000,
-      polling: 50,
+  onProfile(root, async (open) => {
+    const first = await open(async (page, server) => {
+      const errors = await openWithPoll(which, page, server);
+      // What the worker keeps at once: for the site, the files its manifest
+      // says the page cannot run without; the still form's worker keeps all
+      // it keeps at its install or nothing.
+      const sw = await page.evaluate(serviceWorkerSettled, which === 'page' ? swFiles : 1);
+      if (!sw.ok) throw new Error(`${which}: the service worker kept nothing: ${JSON.stringify(sw)}`);
+      await quiet(server.stats, 500);
+      // Read once all is quiet: the paint timings come in after the frame is shown.
+      const frame = await page.evaluate(milestones);
+      const weight = { bytes: server.stats.bytes, requests: server.stats.requests.slice() };
+
+      let presses = null;
+      if (which === 'page') {
+        await page.waitForFunction(() => window.ravelto && window.ravelto.module, { timeout: 30000 });
+        presses = await page.evaluate(timeBoardPresses, PRESSES, await questionOnShow(page));
+        const touch = await timeTouchMoves(page);
+        presses.touchFrames = touch.frames;
+        presses.touchWaits = touch.waits;
+      }
+      if (errors.length) throw new Error(`${which}: ${errors.join('; ')}`);
+      return { frame, weight, sw, presses };
     });
-
-    let sw = null;
-    if (which === 'page') {
-      sw = await page.evaluate(serviceWorkerSettled, swFiles);
-      if (!sw.ok) throw new Error(`the service worker did not keep the site: ${JSON.stringify(sw)}`);
-    }
-    await quiet(server.stats, 500);
-    // Read once all is quiet: the paint timings come in after the frame is shown.
-    const frame = await page.evaluate(milestones);
-    const weight = { bytes: server.stats.bytes, requests: server.stats.requests.slice() };
-
-    let presses = null;
-    if (which === 'page') {
-      await page.waitForFunction(() => window.ravelto && window.ravelto.module, { timeout: 30000 });
-      presses = await page.evaluate(timeBoardPresses, PRESSES, await questionOnShow(page));
-      const touch = await timeTouchMoves(page);
-      presses.touchFrames = touch.frames;
-      presses.touchWaits = touch.waits;
-    }
-    if (errors.length) throw new Error(`${which}: ${errors.join('; ')}`);
-    return { frame, weight, sw, presses };
+    const worker = await open(async (page, server) => {
+      const asked = server.stats.requests.length;
+      const errors = await openWithPoll(which, page, server);
+      await quiet(server.stats, 500);
+      const frame = await page.evaluate(milestones);
+      const requests = server.stats.requests.slice(asked);
+      // Through the worker: the page itself and the files it needs from what it keeps.
+      if (
+        !frame.controlled ||
+        requests.some((r) => r.url === `/${FOLDERS[which]}/` || r.url.endsWith('.woff2'))
+      )
+        throw new Error(`${which}: the next visit went past the service worker: ${JSON.stringify(requests)}`);
+      if (errors.length) throw new Error(`${which}, through its worker: ${errors.join('; ')}`);
+      return { frame, requests };
+    });
+    return { ...first, worker };
   });
 
 // Opens the page and waits until its start-up is done (installLongTaskWatch);
