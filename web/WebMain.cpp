@@ -68,7 +68,7 @@ EMSCRIPTEN_KEEPALIVE void ravelto_click(int control)
 {
     if (control < 0 || control >= kControlCount) return;
     const Control button = static_cast<Control>(control);
-    if (const std::optional<Shape> shown = FormDescription::Entry(button).shape) {
+    if (const std::optional<Shape> shown = FormDescription::ShapeOn(button)) {
         app->quiz.AnswerButton_Click(*shown);
     } else {
         app->quiz.Click(button);
@@ -251,7 +251,7 @@ EMSCRIPTEN_KEEPALIVE const char* ravelto_board_entry()
 EMSCRIPTEN_KEEPALIVE bool ravelto_answer_picture(int control, int side)
 {
     if (control < 0 || control >= kControlCount || side <= 0) return false;
-    const auto shape = FormDescription::Entry(static_cast<Control>(control)).shape;
+    const auto shape = FormDescription::ShapeOn(static_cast<Control>(control));
     if (!shape) return false;
     AnswerPicture::Fills(*shape, side, [](const AnswerPicture::Fill& f) {
         ui_picture_fill(f.x, f.y, f.width, f.height, static_cast<int>(f.colour));

@@ -10,9 +10,16 @@ export const GOALS = {
   touchFrameMs: 1000 / 60, // a finger's move to the next painted frame, CPU slowed down: one frame
 };
 
-// The bytes on the wire at Debian's servers as shipped (wire.js): a first
-// visit, and a next visit by the same profile.
+// The bytes on the wire (wire.js), by the table's rows: a first visit at
+// Debian's servers as shipped, and at Apache and nginx with the site's own
+// settings; a next visit by the same profile, at each.
 export const CEILINGS = {
-  first: { apache2: 60000, nginx: 60000, lighttpd: 80000 },
-  next: { apache2: 2000, nginx: 2000, lighttpd: 2000 },
+  first: {
+    apache2: 45000,
+    nginx: 48000,
+    lighttpd: 76000,
+    'apache2 + .htaccess': 60000,
+    "nginx + guide's lines": 60000,
+  },
+  next: 2000,
 };

@@ -124,14 +124,14 @@ export function printWire(results) {
       name.padEnd(23),
       String(r.first.bytes).padStart(12),
       String(r.first.responses.length).padStart(9),
-      String(CEILINGS.first[r.server]).padStart(8),
+      String(CEILINGS.first[name]).padStart(8),
       String(r.next.bytes).padStart(13),
       String(r.next.responses.length).padStart(9),
-      String(CEILINGS.next[r.server]).padStart(8),
+      String(CEILINGS.next).padStart(8),
       String(r.bypassed.bytes).padStart(18),
       String(r.bypassed.responses.length).padStart(9),
     ];
-    const over = r.first.bytes > CEILINGS.first[r.server] || r.next.bytes > CEILINGS.next[r.server];
+    const over = r.first.bytes > CEILINGS.first[name] || r.next.bytes > CEILINGS.next;
     console.log(`  ${cells.join(' ')}  ${over ? 'OVER' : 'within'}`);
   }
   for (const [name, r] of Object.entries(results)) {
