@@ -1,6 +1,6 @@
 // The web benchmarks' goals, written once: what each figure the benchmarks
-// print is held to. benchmark.js and wire.js print them beside their figures
-// and mark each figure within or OVER.
+// print is held to. benchmark.js, wire.js and lighthouse.js print them beside
+// their figures and mark each figure within or OVER.
 export const GOALS = {
   weightBytes: 120 * 1024, // a first visit, service worker's copies included
   firstFrameRatio: 1.25, // the page against the still form
@@ -23,3 +23,7 @@ export const CEILINGS = {
   },
   next: 2000,
 };
+
+// Lighthouse's mobile run (lighthouse.js): the page's first contentful paint
+// and total blocking time, each over a blank page's of the same colour, at most.
+export const LIGHTHOUSE = { fcpOverBlankMs: 100, tbtOverBlankMs: 100 };
