@@ -73,15 +73,24 @@ async function keepIfHad(cache, address) {
 }
 
 self.addEventListener('install', (event) => {
-  // The page's own address is answered from what is kept without starting the worker, where the browser can.
+  // The page's own address, and the files it cannot run without, are answered
+  // from what is kept without starting the worker, where the browser can (or
+  // from the server, should the store have been dropped since).
   if (event.addRoutes) {
-    const path = new URL(self.registration.scope).pathname;
-    event
-      .addRoutes({
-        condition: { urlPattern: { pathname: path, search: '' }, requestMode: 'navigate' },
-        source: { cacheName: CACHE },
-      })
-      .catch(() => {});
+    const scope = new URL(self.registration.scope);
+    const literal = (text) => text.replace(/[\\:*?+(){}]/g, '\\$&');
+    const rule = (urlPattern, requestMode) => ({
+      condition: requestMode ? { urlPattern, requestMode } : { urlPattern },
+      source: { cacheName: CACHE },
+    });
+    const rules = [rule({ pathname: literal(scope.pathname), search: '' }, 'navigate')];
+    for (const address of REQUIRED.map(pick)) {
+      const url = new URL(address, scope);
+      if (url.pathname !== scope.pathname) {
+        rules.push(rule({ pathname: literal(url.pathname), search: literal(url.search.slice(1)) }));
+      }
+    }
+    event.addRoutes(rules).catch(() => {});
   }
   event.waitUntil(
     caches
