@@ -1,0 +1,253 @@
+// The web benchmark's visits: how each round opens the page and the still
+// form (control/) in Chromium, each in a browser of its own on a fresh
+// profile once that browser has done its own start-up, and what it measures
+// on each visit with the probes (probes.js): the first frame and the weight,
+// board presses and a finger's moves, the start-up's long tasks with the CPU
+// slowed down, and the same start-up traced at full speed.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { CHROMIUM, HERE, LAUNCH_ARGS, REPO, VIEWPORT, puppeteer } from './browser.js';
+import {
+  installFirstFramePoll,
+  installLongTaskWatch,
+  installTouchClock,
+  milestones,
+  serviceWorkerSettled,
+  timeBoardPresses,
+} from './probes.js';
+
+const { serve } = await import(path.join(REPO, 'tools/serve-web.mjs'));
+const { CONTROLS, TEXT, graphPoints, latticePoints, onGraph, parseState, rightAnswer, unitsToPixels } =
+  await import(path.join(REPO, 'tests/web/oracle.js'));
+
+export const CPU_SLOWDOWN = 4;
+export const PRESSES = 2000; // per timed batch; even, so that a toggled mark ends as it began
+export const TOUCH_MOVES = 40; // a finger's moves on the board, each timed to the next painted frame
+
+// One root that holds the built site in `site` and the still form side by
+// side, as <root>/site/ and <root>/control/; the still form carries the page's
+// own style and banners inline, as the page does. Resolves to the root's path.
+export function benchRoot(site) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-root-'));
+  fs.symlinkSync(site, path.join(root, 'site'));
+  fs.mkdirSync(path.join(root, 'control'));
+  const style = fs
+    .readFileSync(path.join(REPO, 'web/page/style.css'), 'utf8')
+    .replace('url("ravelto-gothic.woff2")', 'url("../site/ravelto-gothic.woff2")');
+  const banners = fs
+    .readFileSync(path.join(site, 'index.html'), 'utf8')
+    .match(/<template id="banners">.*?<\/template>/s);
+  if (!banners) throw new Error('the built page carries no banners');
+  fs.writeFileSync(
+    path.join(root, 'control/index.html'),
+    fs
+      .readFileSync(path.join(HERE, 'control/index.html'), 'utf8')
+      .replace('<!--style-->', `<style>\n${style}</style>`)
+      .replace('<!--banners-->', () => banners[0]),
+  );
+  return root;
+}
+
+// The question on show, worked out by the tests' oracle: its right answer
+// button's number, and a lattice point on its graph and one off it, with
+// where each lies in logical pixels from the board's top left.
+async function questionOnShow(page) {
+  const s = parseState(
+    await page.evaluate(() => window.ravelto.module.UTF8ToString(window.ravelto.module._ravelto_state())),
+  );
+  const on = graphPoints(s)[0];
+  const off = latticePoints().find(([X, Y]) => !onGraph(s, X, Y));
+  return {
+    kind: s.kind,
+    coefficient: s.coefficient,
+    denominator: s.denominator,
+    right: Number(rightAnswer(s).replace('Command', '')),
+    on,
+    off,
+    at: { [on]: on.map(unitsToPixels), [off]: off.map(unitsToPixels) },
+  };
+}
+
+// move a frame, through Chromium's touch input with the CPU slowed down; lifted
+// off the board, it takes nothing. The page is opened anew beside `visited`,
+// on a screen that takes touch from the start (touch turned on after the load
+// reached no page here), and the right shape picked through the module.
+// Each move is timed as installTouchClock does. Returns both lists, in ms.
+async function timeTouchMoves(visited) {
+  const page = await visited.browserContext().newPage();
+  await page.setViewport({ ...VIEWPORT, hasTouch: true });
+  await page.goto(visited.url(), { waitUntil: 'load', timeout: 60000 });
+  await page.waitForSelector('#form.ready.painted', { timeout: 60000 });
+  const q = await questionOnShow(page);
+  await page.evaluate((right) => window.ravelto.module._ravelto_click(right), q.right);
+  const cdp = await page.createCDPSession();
+  const box = await page.$eval('canvas[data-name="Picture1"]', (el) => el.getBoundingClientRect().toJSON());
+  await page.evaluate(installTouchClock);
+  const touch = (type, points) =>
+    cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y]) => ({ x, y, id: 0 })) });
+  const frame = () =>
+    page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
+  const y = box.y + box.height / 2;
+  const x = (i) => box.x + box.width * (0.1 + (0.8 * i) / TOUCH_MOVES);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
+  try {
+    await touch('touchStart', [[x(0), y]]);
+    await frame();
+    for (let i = 1; i <= TOUCH_MOVES; ++i) {
+      await touch('touchMove', [[x(i), y]]);
+      await frame();
+    }
+    await touch('touchMove', [[box.x - 10, y]]);
+    await touch('touchEnd', []);
+  } finally {
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  }
+  const [times, waits] = await page.evaluate(() => [window.__touchFrames, window.__touchWaits]);
+  if (times.length < TOUCH_MOVES)
+    throw new Error(`${times.length} of ${TOUCH_MOVES} moves reached the board`);
+  const hidden = await page.evaluate(() => document.querySelector('#form > .touch-view').hidden);
+  if (!hidden) throw new Error('the view stayed after the finger lifted');
+  await page.close();
+  return { frames: times.slice(0, TOUCH_MOVES), waits: waits.slice(0, TOUCH_MOVES) };
+}
+
+// Serves `root` and opens a browser of its own on a fresh profile (a first
+// visit): resolves to what `use(page, server)` does with its one page.
+async function firstVisit(root, use) {
+  const server = await serve(root);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-bench-profile-'));
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    userDataDir: profile,
+    args: LAUNCH_ARGS,
+  });
+  try {
+    const page = (await browser.pages())[0] || (await browser.newPage());
+    await page.setViewport(VIEWPORT);
+    await browserSettled(browser);
+    return await use(page, server);
+  } finally {
+    await browser.close();
+    await server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// Waits until a browser just launched has done its own start-up: a learner
+// opens the page in a browser that is already running. Chromium builds its
+// own interface in a renderer of its own in its first second or so (some 0.6 s
+// of CPU here), which on a machine of two cores would otherwise run beside the
+// page's start-up and stretch its tasks. Settled: all of the browser's
+// processes together use at most 20 ms of CPU in each of two 250 ms spans in
+// a row; it goes on after 15 s in any case, and says so.
+async function browserSettled(browser) {
+  const cdp = await browser.target().createCDPSession();
+  const cpu = async () =>
+    (await cdp.send('SystemInfo.getProcessInfo')).processInfo.reduce((sum, p) => sum + p.cpuTime, 0);
+  const started = Date.now();
+  let before = await cpu();
+  let quietSpans = 0;
+  while (quietSpans < 2) {
+    if (Date.now() - started > 15000) {
+      console.error('benchmark: the browser was still busy 15 s after its launch; going on');
+      break;
+    }
+    await new Promise((r) => setTimeout(r, 250));
+    const now = await cpu();
+    quietSpans = now - before <= 0.02 ? quietSpans + 1 : 0;
+    before = now;
+  }
+  await cdp.detach();
+}
+
+export const visit = (which, root, swFiles) =>
+  firstVisit(root, async (page, server) => {
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    const firstTexts = { Label1: TEXT.number(1), Label3: TEXT.y, Label10: TEXT.askShape };
+    await page.evaluateOnNewDocument(
+      `(${installFirstFramePoll})(function () {${CONTROLS}}, ${JSON.stringify(firstTexts)})`,
+    );
+    const url = server.url + (which === 'page' ? 'site/' : 'control/');
+    await page.goto(url, { waitUntil: 'load', timeout: 60000 });
+    await page.waitForFunction(() => window.__firstFrame && window.__firstFrame.firstFrame !== null, {
+      timeout: 60000,
+      polling: 50,
+    });
+
+    let sw = null;
+    if (which === 'page') {
+      sw = await page.evaluate(serviceWorkerSettled, swFiles);
+      if (!sw.ok) throw new Error(`the service worker did not keep the site: ${JSON.stringify(sw)}`);
+    }
+    await quiet(server.stats, 500);
+    // Read once all is quiet: the paint timings come in after the frame is shown.
+    const frame = await page.evaluate(milestones);
+    const weight = { bytes: server.stats.bytes, requests: server.stats.requests.slice() };
+
+    let presses = null;
+    if (which === 'page') {
+      await page.waitForFunction(() => window.ravelto && window.ravelto.module, { timeout: 30000 });
+      presses = await page.evaluate(timeBoardPresses, PRESSES, await questionOnShow(page));
+      const touch = await timeTouchMoves(page);
+      presses.touchFrames = touch.frames;
+      presses.touchWaits = touch.waits;
+    }
+    if (errors.length) throw new Error(`${which}: ${errors.join('; ')}`);
+    return { frame, weight, sw, presses };
+  });
+
+// Opens the page and waits until its start-up is done (installLongTaskWatch);
+// resolves to what the watch saw.
+async function openUntilSettled(page, server) {
+  await page.evaluateOnNewDocument(installLongTaskWatch);
+  await page.goto(server.url + 'site/', { waitUntil: 'load', timeout: 60000 });
+  await page.waitForFunction(() => window.__longTasks.settled !== null, { timeout: 60000, polling: 50 });
+  return page.evaluate(() => window.__longTasks);
+}
+
+// A first visit of the page with the CPU slowed down: the long tasks that
+// began before its start-up was done, as [start, duration] in ms.
+export const slowVisit = (root) =>
+  firstVisit(root, async (page, server) => {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
+    const seen = await openUntilSettled(page, server);
+    const tasks = seen.tasks.filter(([start]) => start <= seen.settled);
+    return { tasks, painted: seen.painted, longest: Math.max(0, ...tasks.map(([, d]) => d)) };
+  });
+
+// A first visit of the page at full speed, traced: the main thread's tasks
+// from the page's first parse until its start-up was done, each by the time
+// the thread ran it (the trace's thread time), in ms. Times CPU_SLOWDOWN, the
+// longest stands for a slow device's longest task as its CPU work alone
+// makes it: the waits a busy machine adds to a slowed-down task are left out.
+export const tracedVisit = (root) =>
+  firstVisit(root, async (page, server) => {
+    await page.tracing.start({ categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] });
+    await openUntilSettled(page, server);
+    const events = JSON.parse(new TextDecoder().decode(await page.tracing.stop())).traceEvents;
+    const parse = events.find((e) => e.name === 'ParseHTML' && e.args?.beginData?.url?.endsWith('/site/'));
+    if (!parse) throw new Error('the trace holds no parse of the page');
+    const tasks = events.filter(
+      (e) =>
+        e.name === 'RunTask' &&
+        e.ph === 'X' &&
+        e.pid === parse.pid &&
+        e.tid === parse.tid &&
+        e.ts + e.dur >= parse.ts,
+    );
+    if (tasks.some((e) => e.tdur === undefined)) throw new Error('the trace holds no thread times');
+    return { longestCpu: Math.max(0, ...tasks.map((e) => e.tdur / 1000)) };
+  });
+
+// Waits until the server has had no request for `ms` milliseconds.
+async function quiet(stats, ms) {
+  let count = -1;
+  while (count !== stats.requests.length) {
+    count = stats.requests.length;
+    await new Promise((r) => setTimeout(r, ms));
+  }
+}
