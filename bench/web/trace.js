@@ -21,18 +21,13 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { CHROMIUM, LAUNCH_ARGS, REPO, VIEWPORT, puppeteer } from './browser.js';
+import { WORK_KINDS, tasksOf, threadEvents } from './timeline.js';
+import { browserSettled } from './visits.js';
 
-const HERE = path.dirname(fileURLToPath(import.meta.url));
-const REPO = path.resolve(HERE, '../..');
-const CHROMIUM = '/usr/bin/chromium';
-const require = createRequire(path.join(REPO, 'tests/web/package.json'));
-const puppeteer = require('puppeteer-core');
 const { serve } = await import(path.join(REPO, 'tools/serve-web.mjs'));
-const { CHROMIUM_ARGS } = await import(path.join(REPO, 'tests/web/lib.js'));
 
-const VIEWPORT = { width: 1024, height: 768, deviceScaleFactor: 2 };
 const RATES = [1, 4]; // the CPU's slowdown
 const KINDS = ['first', 'worker'];
 const POINTS = 289; // the board's lattice points, each a cell for screen readers
@@ -215,48 +210,6 @@ function resources() {
 
 // ---------------------------------------------------------------- the trace
 
-// Where the main thread's time goes, by what it runs, as Lighthouse groups it:
-// each event's own time goes to the group of the innermost named event around it.
-const GROUPS = {
-  script: [
-    'EvaluateScript',
-    'FunctionCall',
-    'TimerFire',
-    'FireIdleCallback',
-    'FireAnimationFrame',
-    'RunMicrotasks',
-    'EventDispatch',
-    'V8.Execute',
-    'v8.callFunction',
-    'v8.evaluateModule',
-  ],
-  compile: ['v8.compile', 'v8.compileModule', 'V8.CompileCode', 'v8.parseOnBackground'],
-  wasm: [], // every wasm.* event: the module compiled, lazily or not, and instantiated
-  style: [
-    'ScheduleStyleRecalculation',
-    'UpdateLayoutTree',
-    'InvalidateLayout',
-    'Layout',
-    'RecalculateStyles',
-  ],
-  paint: [
-    'PrePaint',
-    'Paint',
-    'PaintImage',
-    'Layerize',
-    'Commit',
-    'UpdateLayer',
-    'UpdateLayerTree',
-    'CompositeLayers',
-    'HitTest',
-  ],
-  parse: ['ParseHTML', 'ParseAuthorStyleSheet'],
-  font: ['DecodeFont'],
-  inflate: ['DecompressionStream Inflate'],
-};
-const GROUP_OF = new Map(Object.entries(GROUPS).flatMap(([g, names]) => names.map((n) => [n, g])));
-const groupOf = (name) => (name.startsWith('wasm.') ? 'wasm' : GROUP_OF.get(name));
-
 // The page's main thread's events in `events`, from the trace of a visit of
 // `url`, with the trace's time of navigation start: the renderer's main thread
 // is the one that parsed the page.
@@ -265,58 +218,7 @@ function mainThread(events, url) {
   if (!parse) throw new Error(`the trace holds no parse of ${url}`);
   const sync = events.find((e) => e.name === 'startup: sync' && e.pid === parse.pid);
   if (!sync) throw new Error('the trace holds no mark of the page');
-  const own = events
-    .filter((e) => e.pid === parse.pid && e.tid === parse.tid && e.ph === 'X' && e.dur !== undefined)
-    .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
-  return { own, pid: parse.pid, tid: parse.tid, syncTs: sync.ts };
-}
-
-// The main thread's tasks: each top-level task with its time by group (its
-// events' own times, wall and thread), in ms from navigation start.
-function tasksOf(own, origin) {
-  const tasks = [];
-  let stack = [];
-  for (const e of own) {
-    const start = e.ts;
-    const end = e.ts + e.dur;
-    while (stack.length && stack[stack.length - 1].end <= start) stack.pop();
-    const node = { e, start, end, group: groupOf(e.name), kids: [] };
-    if (!stack.length) {
-      if (e.name !== 'RunTask') continue; // outside any task: the tracing's own
-      node.task = {
-        start: (start - origin) / 1000,
-        end: (end - origin) / 1000,
-        wall: e.dur / 1000,
-        thread: (e.tdur ?? e.dur) / 1000,
-        by: {},
-      };
-      tasks.push(node);
-    } else {
-      const parent = stack[stack.length - 1];
-      if (end > parent.end) continue; // overlapping, not nested: left out
-      parent.kids.push(node);
-      node.group = node.group || parent.group;
-      node.task = parent.task;
-    }
-    stack.push(node);
-  }
-  // Each event's own time (less its children's) to its group.
-  const settle = (node) => {
-    let wall = node.e.dur;
-    let thread = node.e.tdur ?? node.e.dur;
-    for (const kid of node.kids) {
-      wall -= kid.e.dur;
-      thread -= kid.e.tdur ?? kid.e.dur;
-      settle(kid);
-    }
-    const by = node.task.by;
-    const g = node.group || 'other';
-    by[g] = by[g] || { wall: 0, thread: 0 };
-    by[g].wall += Math.max(0, wall) / 1000;
-    by[g].thread += Math.max(0, thread) / 1000;
-  };
-  for (const t of tasks) settle(t);
-  return tasks.map((t) => t.task);
+  return { own: threadEvents(events, parse.pid, parse.tid), syncTs: sync.ts };
 }
 
 // The order of the steps, and what each is called in the table.
@@ -414,25 +316,6 @@ function analyse(events, url, noted, files) {
 
 // ---------------------------------------------------------------- visits
 
-// Waits until a browser just launched has done its own start-up: all of its
-// processes together use at most 20 ms of CPU in each of two 250 ms spans in
-// a row (15 s at most), as a learner's browser, long running, has.
-async function browserSettled(browser) {
-  const cdp = await browser.target().createCDPSession();
-  const cpu = async () =>
-    (await cdp.send('SystemInfo.getProcessInfo')).processInfo.reduce((sum, p) => sum + p.cpuTime, 0);
-  const started = Date.now();
-  let before = await cpu();
-  let quietSpans = 0;
-  while (quietSpans < 2 && Date.now() - started < 15000) {
-    await new Promise((r) => setTimeout(r, 250));
-    const now = await cpu();
-    quietSpans = now - before <= 0.02 ? quietSpans + 1 : 0;
-    before = now;
-  }
-  await cdp.detach();
-}
-
 // Opens `url` in `page` traced, with the CPU slowed down `rate` times, until
 // its start-up is done; resolves to the trace's events and what the page noted.
 async function tracedOpen(page, url, rate) {
@@ -476,7 +359,7 @@ async function visits(site, rate, keep, label) {
     executablePath: CHROMIUM,
     headless: true,
     userDataDir: profile,
-    args: CHROMIUM_ARGS,
+    args: LAUNCH_ARGS,
   });
   const out = {};
   try {
@@ -519,7 +402,6 @@ function median(values) {
 }
 
 const fmt = (v, digits = 0) => (v === null || v === undefined ? '-' : v.toFixed(digits));
-const WORK_GROUPS = ['script', 'compile', 'wasm', 'style', 'paint', 'parse', 'font', 'inflate', 'other'];
 
 // Medians over the visits of one site, kind and rate.
 function summary(runs) {
@@ -532,7 +414,7 @@ function summary(runs) {
       at: m((r) => r.at[key]),
       wall: w((x) => x.wall),
       thread: w((x) => x.thread),
-      by: Object.fromEntries(WORK_GROUPS.map((g) => [g, w((x) => x.by[g] || 0)])),
+      by: Object.fromEntries(WORK_KINDS.map((g) => [g, w((x) => x.by[g] || 0)])),
     };
   });
   return {
@@ -541,7 +423,7 @@ function summary(runs) {
     total: {
       wall: m((r) => r.total.wall),
       thread: m((r) => r.total.thread),
-      by: Object.fromEntries(WORK_GROUPS.map((g) => [g, m((r) => r.total.by[g] || 0)])),
+      by: Object.fromEntries(WORK_KINDS.map((g) => [g, m((r) => r.total.by[g] || 0)])),
     },
     tasks: m((r) => r.tasks),
     longTasks: m((r) => r.longTasks),
@@ -595,7 +477,7 @@ function printSummary(title, bySite) {
   console.log('  the main thread by kind, navigation to done (wall ms):');
   for (const n of names) {
     const by = bySite[n].total.by;
-    console.log(`    ${n}: ` + WORK_GROUPS.map((g) => `${g} ${fmt(by[g], 1)}`).join(', '));
+    console.log(`    ${n}: ` + WORK_KINDS.map((g) => `${g} ${fmt(by[g], 1)}`).join(', '));
   }
 }
 
@@ -641,7 +523,7 @@ async function main() {
     path.relative(process.cwd(), fileURLToPath(import.meta.url)),
     ...process.argv.slice(2),
   ].join(' ');
-  const probe = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS });
+  const probe = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: LAUNCH_ARGS });
   const chromium = await probe.version();
   await probe.close();
   const loadBefore = os.loadavg();
