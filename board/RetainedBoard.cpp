@@ -15,30 +15,51 @@ int FirstCoveredPixel(double centre, int width)
     return static_cast<int>(std::floor(centre - width / 2.0 + 0.5));
 }
 
-// Another raster, its drawing moved by (dx, dy) device pixels.
+// Another raster, its drawing moved by (dx, dy) device pixels, and left out
+// wherever it lies wholly outside that raster's first `width` x `height` pixels
+// (a stroke's softened edge counted in), so that a small raster showing a
+// part of the board is asked to draw that part alone.
 class ShiftedRaster final : public BoardRaster {
 public:
-    ShiftedRaster(BoardRaster& raster, int dx, int dy) : raster_(raster), dx_(dx), dy_(dy) {}
+    ShiftedRaster(BoardRaster& raster, int dx, int dy, int width, int height)
+        : raster_(raster), dx_(dx), dy_(dy), width_(width), height_(height)
+    {
+    }
 
     void Reset(int width, int height, Rgb color) override { raster_.Reset(width, height, color); }
     void Fill(Rgb color) override { raster_.Fill(color); }
     void FillRect(int x, int y, int width, int height, Rgb color) override
     {
+        if (Outside(x, y, x + width, y + height, 0)) return;
         raster_.FillRect(x + dx_, y + dy_, width, height, color);
     }
     void StrokeLine(double x1, double y1, double x2, double y2, double width, Rgb color) override
     {
+        if (Outside(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), width / 2 + 1))
+            return;
         raster_.StrokeLine(x1 + dx_, y1 + dy_, x2 + dx_, y2 + dy_, width, color);
     }
     void Ellipse(double cx, double cy, double rx, double ry, double penWidth, Rgb pen, Rgb fill) override
     {
+        const double reach = penWidth / 2 + 1;
+        if (Outside(cx - rx, cy - ry, cx + rx, cy + ry, reach)) return;
         raster_.Ellipse(cx + dx_, cy + dy_, rx, ry, penWidth, pen, fill);
     }
 
 private:
+    // Whether the box from (left, top) to (right, bottom), before the move and
+    // widened by `margin` all round, lies wholly outside the pixels drawn.
+    bool Outside(double left, double top, double right, double bottom, double margin) const
+    {
+        return right + dx_ + margin <= 0 || bottom + dy_ + margin <= 0 || left + dx_ - margin >= width_ ||
+               top + dy_ - margin >= height_;
+    }
+
     BoardRaster& raster_;
     int dx_;
     int dy_;
+    int width_;
+    int height_;
 };
 
 }  // namespace
@@ -58,9 +79,9 @@ bool RetainedBoard::SetRatio(double ratio)
     return true;
 }
 
-void RetainedBoard::PaintOn(BoardRaster& raster, double ratio, int dx, int dy) const
+void RetainedBoard::PaintOn(BoardRaster& raster, double ratio, int dx, int dy, int width, int height) const
 {
-    ShiftedRaster shifted(raster, dx, dy);
+    ShiftedRaster shifted(raster, dx, dy, width, height);
     shifted.FillRect(0, 0, DeviceSide(BoardUnits::kPixelWidth, ratio),
                      DeviceSide(BoardUnits::kPixelHeight, ratio), kLightYellow);
     for (const Op& op : ops_) Render(op, shifted, ratio);
