@@ -15,6 +15,16 @@ int FirstCoveredPixel(double centre, int width)
     return static_cast<int>(std::floor(centre - width / 2.0 + 0.5));
 }
 
+// Whether the box from (x1, y1) to (x2, y2), either way round, widened by
+// `margin` all round, lies wholly outside the first `width` x `height` pixels.
+// (One function, not one for each kind of drawing: it is the module's bytes.)
+[[gnu::noinline]] bool Outside(double x1, double y1, double x2, double y2, double margin, int width,
+                               int height)
+{
+    return std::max(x1, x2) + margin <= 0 || std::max(y1, y2) + margin <= 0 ||
+           std::min(x1, x2) - margin >= width || std::min(y1, y2) - margin >= height;
+}
+
 // Another raster, its drawing moved by (dx, dy) device pixels, and left out
 // wherever it lies wholly outside that raster's first `width` x `height` pixels
 // (a stroke's softened edge counted in), so that a small raster showing a
@@ -30,31 +40,30 @@ public:
     void Fill(Rgb color) override { raster_.Fill(color); }
     void FillRect(int x, int y, int width, int height, Rgb color) override
     {
-        if (Outside(x, y, x + width, y + height, 0)) return;
-        raster_.FillRect(x + dx_, y + dy_, width, height, color);
+        x += dx_;
+        y += dy_;
+        if (!Outside(x, y, x + width, y + height, 0, width_, height_))
+            raster_.FillRect(x, y, width, height, color);
     }
     void StrokeLine(double x1, double y1, double x2, double y2, double width, Rgb color) override
     {
-        if (Outside(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), width / 2 + 1))
-            return;
-        raster_.StrokeLine(x1 + dx_, y1 + dy_, x2 + dx_, y2 + dy_, width, color);
+        x1 += dx_;
+        y1 += dy_;
+        x2 += dx_;
+        y2 += dy_;
+        if (!Outside(x1, y1, x2, y2, width / 2 + 1, width_, height_))
+            raster_.StrokeLine(x1, y1, x2, y2, width, color);
     }
     void Ellipse(double cx, double cy, double rx, double ry, double penWidth, Rgb pen, Rgb fill) override
     {
-        const double reach = penWidth / 2 + 1;
-        if (Outside(cx - rx, cy - ry, cx + rx, cy + ry, reach)) return;
-        raster_.Ellipse(cx + dx_, cy + dy_, rx, ry, penWidth, pen, fill);
+        cx += dx_;
+        cy += dy_;
+        if (!Outside(cx - rx, cy - ry, cx + rx, cy + ry, penWidth / 2 + 1, width_, height_)) {
+            raster_.Ellipse(cx, cy, rx, ry, penWidth, pen, fill);
+        }
     }
 
 private:
-    // Whether the box from (left, top) to (right, bottom), before the move and
-    // widened by `margin` all round, lies wholly outside the pixels drawn.
-    bool Outside(double left, double top, double right, double bottom, double margin) const
-    {
-        return right + dx_ + margin <= 0 || bottom + dy_ + margin <= 0 || left + dx_ - margin >= width_ ||
-               top + dy_ - margin >= height_;
-    }
-
     BoardRaster& raster_;
     int dx_;
     int dy_;
