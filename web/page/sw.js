@@ -75,22 +75,20 @@ async function keepIfHad(cache, address) {
 self.addEventListener('install', (event) => {
   // The page's own address, and the files it cannot run without, are answered
   // from what is kept without starting the worker, where the browser can (or
-  // from the server, should the store have been dropped since).
+  // from the server, should the store have been dropped since). A folder's name
+  // that the browser cannot take as a pattern leaves every request to the worker.
   if (event.addRoutes) {
-    const scope = new URL(self.registration.scope);
-    const literal = (text) => text.replace(/[\\:*?+(){}]/g, '\\$&');
-    const rule = (urlPattern, requestMode) => ({
-      condition: requestMode ? { urlPattern, requestMode } : { urlPattern },
-      source: { cacheName: CACHE },
-    });
-    const rules = [rule({ pathname: literal(scope.pathname), search: '' }, 'navigate')];
-    for (const address of REQUIRED.map(pick)) {
-      const url = new URL(address, scope);
-      if (url.pathname !== scope.pathname) {
-        rules.push(rule({ pathname: literal(url.pathname), search: literal(url.search.slice(1)) }));
-      }
-    }
-    event.addRoutes(rules).catch(() => {});
+    const rule = (address, requestMode) => {
+      const { pathname, search } = new URL(address, self.registration.scope);
+      const urlPattern = { pathname, search: search.slice(1) };
+      return {
+        condition: requestMode ? { urlPattern, requestMode } : { urlPattern },
+        source: { cacheName: CACHE },
+      };
+    };
+    event
+      .addRoutes(REQUIRED.map(pick).map((address) => rule(address, address === './' && 'navigate')))
+      .catch(() => {});
   }
   event.waitUntil(
     caches
