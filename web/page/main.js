@@ -147,11 +147,17 @@
       nextFrame(() => {
         drawing.release();
         root.classList.add('painted');
-        // The board's points for screen readers, a row of them in each
-        // frame from the one after the board's first, so that no frame lays
-        // out more than one; all at once should the learner reach the board
-        // before. Then the site is kept for use offline.
-        const more = () => (grid.makeRow() ? nextFrame(more) : offline.started());
+        // The board's points for screen readers, from the frame after the
+        // board's first: rows of them in each frame, as many as some 4 ms
+        // allow (out of the page while the answer buttons cover the board,
+        // they take no layout then), so that no task is long and few frames
+        // pass; all at once should the learner reach the board before. Then
+        // the site is kept for use offline.
+        const more = () => {
+          const began = performance.now();
+          while (grid.makeRow()) if (performance.now() - began >= 4) return nextFrame(more);
+          offline.started();
+        };
         nextFrame(more);
       });
     });
