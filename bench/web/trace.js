@@ -481,35 +481,28 @@ function printSummary(title, bySite) {
   }
 }
 
-// The table for docs/performance.md: each step's time, each site side by side.
+// The tables for docs/performance.md: for each kind of visit, when each step
+// is done, each site at full speed and at 4x side by side, and the main
+// thread's time before the first frame and after it, its longest task and the
+// time its tasks blocked the page from the first frame on.
 function printMarkdown(results, names) {
-  console.log(
-    "\nMarkdown (ms from navigation start, medians; the main thread's work since the step before in brackets):",
-  );
+  console.log('\nMarkdown (medians; ms from navigation start):');
+  const columns = RATES.flatMap((rate) => names.map((n) => [n, rate]));
   for (const kind of KINDS) {
-    for (const rate of RATES) {
-      const key = `${kind}@${rate}x`;
-      console.log(`\n${kind === 'first' ? 'First visit' : 'Through the service worker'}, CPU ${rate}x:\n`);
-      console.log(`| step | ${names.join(' | ')} |`);
-      console.log(`|---|${names.map(() => '---|').join('')}`);
-      for (let i = 0; i < STEPS.length; ++i) {
-        const cells = names.map((n) => {
-          const s = results[n][key].steps[i];
-          return s.at === null ? '-' : `${fmt(s.at)} (${fmt(s.wall)})`;
-        });
-        console.log(`| ${STEPS[i][1]} | ${cells.join(' | ')} |`);
-      }
-      const cells = (f) => names.map((n) => f(results[n][key])).join(' | ');
-      console.log(
-        `| main thread, navigation to done | ${cells((s) => `${fmt(s.total.wall)} (thread ${fmt(s.total.thread)})`)} |`,
-      );
-      console.log(
-        `| of it script / style and layout / paint | ${cells((s) => `${fmt(s.total.by.script)} / ${fmt(s.total.by.style)} / ${fmt(s.total.by.paint)}`)} |`,
-      );
-      console.log(
-        `| longest task; tasks over 50 ms | ${cells((s) => `${fmt(s.longest)}; ${fmt(s.longTasks)}`)} |`,
-      );
-    }
+    const of = (n, rate) => results[n][`${kind}@${rate}x`];
+    console.log(`\n${kind === 'first' ? 'A first visit' : 'A visit through the service worker'}:\n`);
+    console.log(`| step | ${columns.map(([n, rate]) => `${n}, CPU ${rate}x`).join(' | ')} |`);
+    console.log(`|---|${columns.map(() => '---|').join('')}`);
+    const row = (label, cell) =>
+      console.log(`| ${label} | ${columns.map(([n, rate]) => cell(of(n, rate))).join(' | ')} |`);
+    STEPS.forEach(([, label], i) => row(label, (s) => fmt(s.steps[i].at)));
+    row(
+      "main thread's own time before the first frame; after it",
+      (s) => `${fmt(s.threadBefore)}; ${fmt(s.threadAfter)}`,
+    );
+    row('longest task (its own time)', (s) => `${fmt(s.longest)} (${fmt(s.longestThread)})`);
+    row('tasks over 50 ms', (s) => fmt(s.longTasks));
+    row('time blocked beyond 50 ms a task, from the first frame', (s) => fmt(s.blocking));
   }
 }
 
