@@ -7,9 +7,9 @@
 //   - the same on a next visit, each through its service worker (the daily
 //     case): the still form keeps itself with a worker of its own;
 //   - a board press, the module's handler and the canvas redraw;
-//   - a finger sliding on the board, with the CPU slowed down 4 times: from
-//     each move's dispatch to the page to the next frame painted (the
-//     magnified view follows it), against one frame;
+//   - a finger sliding on the board, with the CPU slowed down 4 times, traced:
+//     the page's own work for each move, and from the move's dispatch to the
+//     frame that shows it (the magnified view follows it), against one frame;
 //   - the longest main-thread task from navigation until the first question
 //     can be answered (board and answer pictures painted) and the start-up
 //     work after it is done, with the CPU slowed down 4 times, as a slow

@@ -7,7 +7,8 @@ export const GOALS = {
   workerFrameRatio: 1.1, // the same on a next visit, each through its service worker
   pressMicroseconds: 1000, // a board press, handler and redraw
   longTaskMs: 50, // the longest main-thread task before the first question, CPU slowed down
-  touchFrameMs: 1000 / 60, // a finger's move to the next painted frame, CPU slowed down: one frame
+  touchWorkMs: 4, // the page's own work for a finger's move, CPU slowed down
+  touchFrameMs: 1000 / 60, // a finger's move to its frame shown, CPU slowed down: one frame
 };
 
 // The bytes on the wire (wire.js), by the table's rows: a first visit at

@@ -2,7 +2,7 @@
 // visited page (handed to page.evaluate or evaluateOnNewDocument, so each is
 // whole in itself and reaches nothing outside it) and note what the page does
 // when: its first whole frame, the files' arrival, the service worker's copy,
-// board presses, a finger's moves and the start-up's long tasks.
+// board presses and the start-up's long tasks.
 
 // The first frame that shows the whole form, found the same way on both pages:
 // a requestAnimationFrame poll, installed before any of the page's scripts,
@@ -190,33 +190,6 @@ export function timeBoardPresses(presses, q) {
     off,
     canvas: [canvas.width, canvas.height],
   };
-}
-
-// A finger's moves timed on the board: each from its dispatch to the page to
-// the frame after its handler (a task queued from that frame's animation
-// callback runs once the frame has been painted), in window.__touchFrames;
-// apart, how long the input waited in the browser from its time stamp to its
-// dispatch, in window.__touchWaits; both in ms.
-export function installTouchClock() {
-  window.__touchFrames = [];
-  window.__touchWaits = [];
-  let dispatched = 0;
-  document.addEventListener(
-    'pointermove',
-    (e) => {
-      dispatched = performance.now();
-      window.__touchWaits.push(dispatched - e.timeStamp);
-    },
-    true,
-  );
-  document.querySelector('canvas[data-name="Picture1"]').addEventListener('pointermove', () => {
-    const at = dispatched;
-    requestAnimationFrame(() => {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => window.__touchFrames.push(performance.now() - at);
-      channel.port2.postMessage(0);
-    });
-  });
 }
 
 // The main thread's long tasks (over 50 ms, as the browser reports them) from

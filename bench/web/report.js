@@ -59,6 +59,9 @@ function printTable(rows) {
 // The first frame of a next visit through the service worker, the page's against the still form's.
 const workerRatio = (round) => round.page.worker.frame.firstFrame / round.control.worker.frame.firstFrame;
 
+// One figure of each of a visit's finger moves (timeline.js, fingerMoves).
+const touch = (page, key) => page.presses.touch.map((move) => move[key]);
+
 // The line printed as round `i` (from 0) ends.
 export function roundLine(i, round) {
   const p = round.page;
@@ -67,9 +70,10 @@ export function roundLine(i, round) {
     `= ${round.ratio.toFixed(2)}; through the worker ${fmt(p.worker.frame.firstFrame, 'ms', 1)} / ` +
     `${fmt(round.control.worker.frame.firstFrame, 'ms', 1)} = ${workerRatio(round).toFixed(2)}; ${p.weight.bytes} bytes; ` +
     `press ${fmt(p.presses.offRaster, 'µs', 1)} off, ${fmt(p.presses.toggleRaster, 'µs', 1)} toggling ` +
-    `(question kind ${p.presses.kind}); finger move to frame at ${CPU_SLOWDOWN}x slowdown ` +
-    `${fmt(median(p.presses.touchFrames), 'ms', 1)} (longest ${fmt(Math.max(...p.presses.touchFrames), 'ms', 1)}; ` +
-    `waited ${fmt(median(p.presses.touchWaits), 'ms', 1)} before it); longest task at ${CPU_SLOWDOWN}x slowdown ` +
+    `(question kind ${p.presses.kind}); finger move at ${CPU_SLOWDOWN}x slowdown: the page's work ` +
+    `${fmt(median(touch(p, 'work')), 'ms', 1)}, to its frame ${fmt(median(touch(p, 'frame')), 'ms', 1)} ` +
+    `(longest ${fmt(Math.max(...touch(p, 'frame')), 'ms', 1)}; waited ${fmt(median(touch(p, 'wait')), 'ms', 1)} ` +
+    `before it); longest task at ${CPU_SLOWDOWN}x slowdown ` +
     (round.slow.longest ? fmt(round.slow.longest, 'ms', 0) : 'none over 50 ms') +
     ` (by thread time at full speed, times ${CPU_SLOWDOWN}: ${fmt(CPU_SLOWDOWN * round.traced.longestCpu, 'ms', 0)})`
   );
@@ -99,9 +103,12 @@ export function printFigures(rounds) {
     pressOffCalls: rounds.map((r) => r.page.presses.offCalls),
     pressToggleCalls: rounds.map((r) => r.page.presses.toggleCalls),
     pressToggleEvent: rounds.map((r) => r.page.presses.toggleEvent),
-    touchFrame: rounds.map((r) => median(r.page.presses.touchFrames)),
-    touchFrameLongest: rounds.map((r) => Math.max(...r.page.presses.touchFrames)),
-    touchWait: rounds.map((r) => median(r.page.presses.touchWaits)),
+    touchWork: rounds.map((r) => median(touch(r.page, 'work'))),
+    touchWorkLongest: rounds.map((r) => Math.max(...touch(r.page, 'work'))),
+    touchRender: rounds.map((r) => median(touch(r.page, 'render'))),
+    touchFrame: rounds.map((r) => median(touch(r.page, 'frame'))),
+    touchFrameLongest: rounds.map((r) => Math.max(...touch(r.page, 'frame'))),
+    touchWait: rounds.map((r) => median(touch(r.page, 'wait'))),
     // 0 where the browser reported no task over 50 ms
     longestTask: rounds.map((r) => r.slow.longest),
     longTasks: rounds.map((r) => r.slow.tasks.length),
@@ -165,19 +172,23 @@ export function printFigures(rounds) {
     ['  toggling, calls only', fmt(m.pressToggleCalls, 'µs', 1), r('pressToggleCalls', 'µs', 1), '', ''],
     ['  toggling, via pointerdown', fmt(m.pressToggleEvent, 'µs', 1), r('pressToggleEvent', 'µs', 1), '', ''],
     [
-      `finger move to next frame, ${CPU_SLOWDOWN}x slowdown`,
+      `finger move: the page's work, ${CPU_SLOWDOWN}x slowdown`,
+      fmt(m.touchWork, 'ms', 1),
+      r('touchWork', 'ms', 1),
+      `≤ ${GOALS.touchWorkMs.toFixed(1)} ms`,
+      within(m.touchWork <= GOALS.touchWorkMs),
+    ],
+    ['  the longest of a round', fmt(m.touchWorkLongest, 'ms', 1), r('touchWorkLongest', 'ms', 1), '', ''],
+    ["  the frame's rendering after it", fmt(m.touchRender, 'ms', 1), r('touchRender', 'ms', 1), '', ''],
+    [
+      `finger move to its frame shown, ${CPU_SLOWDOWN}x slowdown`,
       fmt(m.touchFrame, 'ms', 1),
       r('touchFrame', 'ms', 1),
-      `< ${GOALS.touchFrameMs.toFixed(1)} ms`,
-      within(m.touchFrame < GOALS.touchFrameMs),
+      `≤ ${GOALS.touchFrameMs.toFixed(1)} ms`,
+      within(m.touchFrame <= GOALS.touchFrameMs),
     ],
-    [
-      '  the longest move of a round',
-      fmt(m.touchFrameLongest, 'ms', 1),
-      r('touchFrameLongest', 'ms', 1),
-      '',
-      '',
-    ],
+    ['  the longest of a round', fmt(m.touchFrameLongest, 'ms', 1), r('touchFrameLongest', 'ms', 1), '', ''],
+    ['  the wait before it, in the browser', fmt(m.touchWait, 'ms', 1), r('touchWait', 'ms', 1), '', ''],
     [
       `longest task of the start-up, CPU ${CPU_SLOWDOWN}x slower`,
       m.longestTask ? fmt(m.longestTask, 'ms', 0) : 'none > 50 ms',
@@ -253,9 +264,14 @@ export function printNotes(first, loadBefore, loadAfter) {
     `Finger move: ${TOUCH_MOVES} moves across the board a frame apart through CDP Input.dispatchTouchEvent at ${CPU_SLOWDOWN}x`,
   );
   console.log(
-    `CPU slowdown, each from its dispatch to the page to a task queued from the next animation frame (after its paint);`,
+    `CPU slowdown, traced: the page's work is the move's dispatch on the main thread (its listeners, Event Timing's`,
   );
-  console.log(`apart, how long the input waited in the browser from the event's time stamp to its dispatch.`);
+  console.log(
+    `processingStart to processingEnd); its frame, from the dispatch to the presentation of the animation frame it belongs`,
+  );
+  console.log(
+    `to (the trace's AnimationFrame::Presentation); apart, the wait from the input's creation to its dispatch (EventLatency).`,
+  );
   console.log(
     `Each visit begins once its browser, launched afresh, has done its own start-up (its processes quiet for half a second).`,
   );
@@ -295,7 +311,8 @@ export function jsonReport({ command, chromium, loadBefore, loadAfter, viewport,
       workerFrameRatio: m.workerFrameRatio <= GOALS.workerFrameRatio,
       pressOff: m.pressOff < GOALS.pressMicroseconds,
       pressToggle: m.pressToggle < GOALS.pressMicroseconds,
-      touchFrame: m.touchFrame < GOALS.touchFrameMs,
+      touchWork: m.touchWork <= GOALS.touchWorkMs,
+      touchFrame: m.touchFrame <= GOALS.touchFrameMs,
       longestTask: m.longestTask <= GOALS.longTaskMs,
       longestTaskCpu: m.longestTaskCpu <= GOALS.longTaskMs,
     },

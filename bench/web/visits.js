@@ -11,11 +11,11 @@ import { CHROMIUM, HERE, LAUNCH_ARGS, REPO, VIEWPORT, puppeteer } from './browse
 import {
   installFirstFramePoll,
   installLongTaskWatch,
-  installTouchClock,
   milestones,
   serviceWorkerSettled,
   timeBoardPresses,
 } from './probes.js';
+import { fingerMoves } from './timeline.js';
 
 const { serve } = await import(path.join(REPO, 'tools/serve-web.mjs'));
 const { CONTROLS, TEXT, graphPoints, latticePoints, onGraph, parseState, rightAnswer, unitsToPixels } =
@@ -23,7 +23,7 @@ const { CONTROLS, TEXT, graphPoints, latticePoints, onGraph, parseState, rightAn
 
 export const CPU_SLOWDOWN = 4;
 export const PRESSES = 2000; // per timed batch; even, so that a toggled mark ends as it began
-export const TOUCH_MOVES = 40; // a finger's moves on the board, each timed to the next painted frame
+export const TOUCH_MOVES = 40; // a finger's moves on the board, each timed to the frame that shows it
 
 // One root that holds the built site in `site` and the still form side by
 // side, as <root>/site/ and <root>/control/; the still form carries the page's
@@ -70,11 +70,15 @@ async function questionOnShow(page) {
   };
 }
 
+// A finger lands on the board in the marking stage and slides across it, a
 // move a frame, through Chromium's touch input with the CPU slowed down; lifted
 // off the board, it takes nothing. The page is opened anew beside `visited`,
 // on a screen that takes touch from the start (touch turned on after the load
-// reached no page here), and the right shape picked through the module.
-// Each move is timed as installTouchClock does. Returns both lists, in ms.
+// reached no page here), and the right shape picked through the module. The
+// moves are traced, and each is read from the trace as fingerMoves
+// (timeline.js) reads it: the page's own work for it apart from the browser's
+// input queue, the frame that shows it, and the wait before it. Returns the
+// moves, each { work, thread, frame, render, wait } in ms.
 async function timeTouchMoves(visited) {
   const page = await visited.browserContext().newPage();
   await page.setViewport({ ...VIEWPORT, hasTouch: true });
@@ -84,7 +88,6 @@ async function timeTouchMoves(visited) {
   await page.evaluate((right) => window.ravelto.module._ravelto_click(right), q.right);
   const cdp = await page.createCDPSession();
   const box = await page.$eval('canvas[data-name="Picture1"]', (el) => el.getBoundingClientRect().toJSON());
-  await page.evaluate(installTouchClock);
   const touch = (type, points) =>
     cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y]) => ({ x, y, id: 0 })) });
   const frame = () =>
@@ -92,6 +95,8 @@ async function timeTouchMoves(visited) {
   const y = box.y + box.height / 2;
   const x = (i) => box.x + box.width * (0.1 + (0.8 * i) / TOUCH_MOVES);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
+  let events;
+  await page.tracing.start({ categories: ['devtools.timeline', 'input'] });
   try {
     await touch('touchStart', [[x(0), y]]);
     await frame();
@@ -99,18 +104,23 @@ async function timeTouchMoves(visited) {
       await touch('touchMove', [[x(i), y]]);
       await frame();
     }
-    await touch('touchMove', [[box.x - 10, y]]);
-    await touch('touchEnd', []);
+    // The last move's frame presented before the trace ends.
+    await frame();
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 250)));
   } finally {
+    events = JSON.parse(new TextDecoder().decode(await page.tracing.stop())).traceEvents;
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   }
-  const [times, waits] = await page.evaluate(() => [window.__touchFrames, window.__touchWaits]);
-  if (times.length < TOUCH_MOVES)
-    throw new Error(`${times.length} of ${TOUCH_MOVES} moves reached the board`);
+  await touch('touchMove', [[box.x - 10, y]]);
+  await touch('touchEnd', []);
+  const moves = fingerMoves(events);
+  if (moves.length < TOUCH_MOVES)
+    throw new Error(`${moves.length} of ${TOUCH_MOVES} moves reached the board`);
+  if (moves.some((m) => m.frame === null)) throw new Error('a move with no frame presented in the trace');
   const hidden = await page.evaluate(() => document.querySelector('#form > .touch-view').hidden);
   if (!hidden) throw new Error('the view stayed after the finger lifted');
   await page.close();
-  return { frames: times.slice(0, TOUCH_MOVES), waits: waits.slice(0, TOUCH_MOVES) };
+  return moves.slice(0, TOUCH_MOVES);
 }
 
 // Serves `root` and keeps a fresh profile for the visits `use(open)` makes:
@@ -155,7 +165,7 @@ const firstVisit = (root, use) => onProfile(root, (open) => open(use));
 // page's start-up and stretch its tasks. Settled: all of the browser's
 // processes together use at most 20 ms of CPU in each of two 250 ms spans in
 // a row; it goes on after 15 s in any case, and says so.
-async function browserSettled(browser) {
+export async function browserSettled(browser) {
   const cdp = await browser.target().createCDPSession();
   const cpu = async () =>
     (await cdp.send('SystemInfo.getProcessInfo')).processInfo.reduce((sum, p) => sum + p.cpuTime, 0);
@@ -221,9 +231,7 @@ export const visit = (which, root, swFiles) =>
       if (which === 'page') {
         await page.waitForFunction(() => window.ravelto && window.ravelto.module, { timeout: 30000 });
         presses = await page.evaluate(timeBoardPresses, PRESSES, await questionOnShow(page));
-        const touch = await timeTouchMoves(page);
-        presses.touchFrames = touch.frames;
-        presses.touchWaits = touch.waits;
+        presses.touch = await timeTouchMoves(page);
       }
       if (errors.length) throw new Error(`${which}: ${errors.join('; ')}`);
       return { frame, weight, sw, presses };
