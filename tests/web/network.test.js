@@ -246,15 +246,18 @@ forEachEngine(
       }
     }
 
+    // A line slow enough that the page is still loading well after the first
+    // second, when its loading message may show (at 400 kbit/s and 400 ms the
+    // form was ready some 1.15 s after navigation, at times before the message).
     if (web.engine === 'chromium') {
       test(
-        'on a slow line (400 kbit/s, 400 ms) the page says it is loading until the form shows',
+        'on a slow line (200 kbit/s, 800 ms) the page says it is loading until the form shows',
         { timeout: 90000 },
         async () => {
           const page = await lib.openPage(web.browser, line.url, {
             ready: false,
             beforeLoad: (p) =>
-              p.emulateNetworkConditions({ download: 400000 / 8, upload: 400000 / 8, latency: 400 }),
+              p.emulateNetworkConditions({ download: 200000 / 8, upload: 200000 / 8, latency: 800 }),
           });
           try {
             await saysLoading(page, 30000);
