@@ -43,7 +43,7 @@
   const grid = page.pointGrid(form, started);
   const ring = page.cursorRing(form, started);
   const input = page.boardInput(form, started, grid, pass, act);
-  const speak = page.speech(form, document.getElementById('announce'));
+  const speak = page.speech(form, document.getElementById('announce'), () => quiz && quiz.progress());
   const offline = page.keepForOffline();
 
   // One pass at a time: `work` reaches the quiz, then the board's grid and
