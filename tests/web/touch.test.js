@@ -22,6 +22,8 @@ import {
   latticePoints,
   neededMarks,
   pressResult,
+  press,
+  RING_BOX,
 } from './lib.js';
 import { forEachEngine } from './engines.js';
 
@@ -143,6 +145,29 @@ const CASES = [
   },
 ];
 
+// One finger's event at `ms` milliseconds on a clock of the test's own: each
+// event names the one finger it changes, and its time is the same however busy
+// the machine, so that a slide is as quick as it is meant to be.
+const finger = (page, type, id, { x, y }, ms) =>
+  page.cdp.send('Input.dispatchTouchEvent', {
+    type,
+    touchPoints: [{ id, x, y }],
+    timestamp: 1.7e9 + ms / 1000,
+  });
+
+// A quick slide of finger `id` from `from` by `dx` CSS pixels across, an event
+// every 8 ms from `ms`; returns the time it lifts.
+async function quickSlide(page, id, from, dx, ms) {
+  await finger(page, 'touchStart', id, from, ms);
+  for (let i = 1; i <= 6; i++)
+    await finger(page, 'touchMove', id, { x: from.x + (dx * i) / 6, y: from.y }, ms + 8 * i);
+  await finger(page, 'touchEnd', id, { x: from.x + dx, y: from.y }, ms + 56);
+  return ms + 56;
+}
+
+// The view's ring for the keyboard: its box, or null while hidden.
+const ring = (page) => page.evaluate(new Function(RING_BOX));
+
 // Touch input is Chromium's own (the other engines' automation gives no fingers).
 forEachEngine({ engines: ['chromium'], title: (engine) => `${engine}: touch` }, (web) => {
   for (const device of DEVICES) {
@@ -186,6 +211,97 @@ forEachEngine({ engines: ['chromium'], title: (engine) => `${engine}: touch` }, 
       }
     });
   }
+
+  // Chromium follows a quick slide with a fling, and takes a tap that comes
+  // within a moment of it as the fling's end, with no click; the tap still presses.
+  test(
+    'a tap on 出題 just after a quick slide on the board poses the next question',
+    { timeout: 60000 },
+    async () => {
+      const page = await open(web, DEVICES[0]);
+      for (let question = 1; question <= 3; question++) {
+        // The question played to its end with the mouse: a point on the board's edge lies on a
+        // fraction of a CSS pixel at a phone's scale, so each click is nudged a pixel inward.
+        const s = await state(page);
+        await press(page, rightAnswer(s));
+        const g = await geometry(page);
+        for (const point of graphPoints(s).slice(0, neededMarks(s))) {
+          const at = latticePixel(g, ...point);
+          await page.mouse.click(at.x - Math.sign(point[0]), at.y - Math.sign(point[1]));
+        }
+        assert.equal((await state(page)).marks.length, neededMarks(s), `question ${question} done`);
+        const lifted = await quickSlide(page, 1, latticePixel(g, -6, -6), 150, 0);
+        const next = await centreOf(page, 'Command1');
+        await finger(page, 'touchStart', 2, next, lifted + 40);
+        await finger(page, 'touchEnd', 2, next, lifted + 100);
+        assert.equal(
+          (await state(page)).number,
+          s.number + 1,
+          `question ${question}: the tap posed the next`,
+        );
+      }
+      assertClean(page);
+      await closePage(page);
+    },
+  );
+
+  // A finger's slide that begins off the board, sideways from the screen's
+  // edge, is Chromium's swipe back through the history where the page allows it.
+  test('no slide from the edge of the screen leaves the page', { timeout: 60000 }, async () => {
+    const device = DEVICES[0];
+    const page = await web.open({
+      width: device.width,
+      height: device.height,
+      dpr: device.dpr,
+      touch: true,
+      beforeLoad: async (p) => {
+        await p.goto('data:text/html,<title>before</title>'); // a page to go back to
+        await p.setViewport({ ...device, deviceScaleFactor: device.dpr, hasTouch: true });
+      },
+    });
+    page.cdp = await page.createCDPSession();
+    const g = await geometry(page);
+    const starts = [
+      { x: 1, y: 10 }, // the page's ground above the form
+      { x: 1, y: g.formY + 20 }, // the title
+      { x: 1, y: device.height - 10 }, // the ground below
+    ];
+    let ms = 0;
+    for (const [i, from] of starts.entries()) {
+      ms = (await quickSlide(page, i + 1, from, device.width - 40, ms)) + 500;
+      // Two frames later, the same page, or what it went to.
+      const here = await page
+        .evaluate(
+          () =>
+            new Promise((resolve) =>
+              requestAnimationFrame(() =>
+                requestAnimationFrame(() => resolve([location.href, !!window.ravelto])),
+              ),
+            ),
+        )
+        .catch((error) => [`elsewhere (${error.message})`, false]);
+      assert.deepEqual(here, [web.url, true], `after a slide from ${from.x}, ${from.y}`);
+    }
+    assertClean(page);
+    await closePage(page);
+  });
+
+  // The ring shows after a key, and a finger's action after it takes it away,
+  // its lift as much as its landing.
+  test('a key while a finger rests, then the finger lifts: no ring', { timeout: 60000 }, async () => {
+    const page = await open(web, DEVICES[0]);
+    const { s, point } = await marking(page);
+    const at = latticePixel(await geometry(page), ...point);
+    await finger(page, 'touchStart', 1, at, 0);
+    assert.equal(await ring(page), null, 'no ring while the finger rests');
+    await page.keyboard.press('ArrowRight');
+    assert.ok(await ring(page), 'the ring after the key');
+    await finger(page, 'touchEnd', 1, at, 300);
+    assert.deepEqual((await state(page)).marks, [point], `the finger took ${point}, in question ${s.number}`);
+    assert.equal(await ring(page), null, 'no ring after the finger lifted');
+    assertClean(page);
+    await closePage(page);
+  });
 
   // A screen reader's activation of a cell is a click() on it: every one of the
   // 289, in turn, marks and says exactly what Space on that point does.
