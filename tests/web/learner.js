@@ -85,7 +85,7 @@ export const VIEWPORTS = [
 
 // Chromium and Firefox through puppeteer.
 class PuppeteerHands {
-  constructor(web, { clock, viewport, mobile }) {
+  constructor(web, { clock, viewport, mobile, url }) {
     this.web = web;
     this.engine = web.engine;
     this.clock = clock;
@@ -104,13 +104,13 @@ class PuppeteerHands {
     this.fingers = new Map(); // id -> { x, y, handle }
     this.size = viewport.slice(0, 2); // the viewport's width and height now
     this.nextFinger = 1;
-    this.url = web.url;
+    this.url = url || web.url;
   }
 
   async open() {
     const [width, height, dpr] = this.viewport;
     this.offline = false;
-    this.page = await this.web.open({
+    this.page = await openPage(this.web.browser, this.url, {
       width,
       height,
       dpr,
@@ -529,12 +529,10 @@ const COLLECT = `
 
 // The hands for `web` (as forEachEngine gives it): the page opened with its
 // clock at `clock` (ms), at `viewport` ([width, height, ratio]), as a phone
-// (`mobile`) where the engine lays a page out so. WebKit's run needs `site`,
-// the site with its clock fixed.
+// (`mobile`) where the engine lays a page out so, from `url` (the suite's site
+// by default). WebKit's run needs `site`, the site with its clock fixed.
 export function handsFor(web, options) {
   if (web.engine === 'webkit') return new WebKitHands(web, options);
-  assert.ok(web.url, 'puppeteer engines play the suite’s own site');
+  assert.ok(options.url || web.url, 'a site to play');
   return new PuppeteerHands(web, options);
 }
-
-export { openPage };

@@ -15,10 +15,15 @@
 // the run from the seed alone. An action says what the learner aims at (the
 // right answer, the third point of the graph, 「出題」, the viewport's left
 // edge), and is carried out where that is on the page at its turn.
-// RAVELTO_WEB_MONKEY_SEED=<seed> replays a run; RAVELTO_WEB_MONKEY_STEPS sets
-// its number of steps, RAVELTO_WEB_MONKEY_MINUTES runs it for that long
-// instead (tools/monkey); RAVELTO_WEB_MONKEY_TAIL=<first>-<last> plays only
-// those steps of the seed's list, from a fresh page.
+// RAVELTO_WEB_MONKEY_SEED=<seed> replays a run; a run lasts 2 minutes, or
+// RAVELTO_WEB_MONKEY_MINUTES (tools/monkey), or RAVELTO_WEB_MONKEY_STEPS steps;
+// RAVELTO_WEB_MONKEY_TAIL=<first>-<last> plays only those steps of the seed's
+// list, from a fresh page. The list does not depend on the run's length: a
+// seed's first n steps are the same in a run of any length.
+//
+// RAVELTO_WEB_MONKEY_FAULT=<check> shows that a check catches its fault: the
+// run plays a copy of the site with that fault put in (FAULTS), and passes only
+// if that check fails, printing the seed and the shortest failing tail.
 //
 // The shortest failing tail: when step f fails, the tails of the list that end
 // at f, steps f-n+1 to f, are played again, each on a fresh page with the same
@@ -34,6 +39,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, test } from 'node:test';
+import { serve } from '../../tools/serve-web.mjs';
 import {
   ANSWERS,
   BOARD_LEFT,
@@ -59,10 +65,9 @@ import { ENGINES, forEachEngine } from './engines.js';
 import { VIEWPORTS, handsFor } from './learner.js';
 
 const SEED = Number(process.env.RAVELTO_WEB_MONKEY_SEED || crypto.randomInt(2 ** 31));
-const MINUTES = Number(process.env.RAVELTO_WEB_MONKEY_MINUTES || 0);
-// Steps per engine in the test command: some minutes each on a shared two-core machine.
-const STEPS = Number(process.env.RAVELTO_WEB_MONKEY_STEPS || process.env.RAVELTO_WEB_MONKEY_EVENTS || 0);
-const DEFAULT_STEPS = { chromium: 1200, firefox: 800, webkit: 500 };
+const STEPS = Number(process.env.RAVELTO_WEB_MONKEY_STEPS || 0);
+const MINUTES = Number(process.env.RAVELTO_WEB_MONKEY_MINUTES || (STEPS ? 0 : 2));
+const FAULT = process.env.RAVELTO_WEB_MONKEY_FAULT || '';
 const TAIL = process.env.RAVELTO_WEB_MONKEY_TAIL;
 // A file for the whole run's steps, as carried out, with what reached the page.
 const LOG = process.env.RAVELTO_WEB_MONKEY_LOG;
@@ -116,7 +121,19 @@ const KEYS = [
 ];
 
 // Where a pointer aims, and how likely each is.
-const SPOTS = { board: 3, graph: 6, near: 1, right: 4, answer: 2, next: 4, form: 1, outside: 1, edge: 1 };
+// A point of the graph the learner aims at is one not marked yet, most often.
+const SPOTS = {
+  board: 3,
+  graph: 6,
+  marked: 1,
+  near: 1,
+  right: 4,
+  answer: 2,
+  next: 4,
+  form: 1,
+  outside: 1,
+  edge: 1,
+};
 const spot = (g, weights = SPOTS) => ({ where: g.weighted(weights), u: g.next(), v: g.next() });
 
 // The list of actions for `count` steps from `seed`, of those `can` (the
@@ -722,7 +739,13 @@ function aim(at, look) {
     case 'board':
       return { x: g.boardX + at.u * 200 * g.scale, y: g.boardY + at.v * 200 * g.scale };
     case 'graph':
-      return lattice(...points[Math.floor(at.u * points.length)], 1);
+    case 'marked': {
+      // A point of the graph not drawn as a disc yet, or one that is (any point of the graph where there is none such).
+      const drawn = (p) => look.board.discs.some(([X, Y]) => X === p[0] && Y === p[1]);
+      const some = points.filter((p) => drawn(p) === (at.where === 'marked'));
+      const list = some.length ? some : points;
+      return lattice(...list[Math.floor(at.u * list.length)], 1);
+    }
     case 'near': {
       // A lattice step off a point of the graph, where a finger lands imprecisely.
       const [X, Y] = points[Math.floor(at.u * points.length)];
@@ -941,7 +964,9 @@ async function carryOut(action, hands, look, memory) {
     case 'activate': {
       const q = shownQuestion(look.controls);
       const points = graphPoints(q);
-      const [X, Y] = action.graph ? points[Math.floor(action.u * points.length)] : [0, 0];
+      const unmarked = points.filter((p) => !look.board.discs.some(([X, Y]) => X === p[0] && Y === p[1]));
+      const list = unmarked.length ? unmarked : points;
+      const [X, Y] = action.graph ? list[Math.floor(action.u * list.length)] : [0, 0];
       const cell = action.graph ? (Y + 8) * 17 + (X + 8) : Math.floor(action.u * 289);
       const reached = await hands.activate(cell);
       return said(`a screen reader activates cell ${cell}${reached ? '' : ' (not there to reach)'}`);
@@ -1089,46 +1114,131 @@ async function shortestTail(hands, actions, failure, deadline) {
   return { found, tries };
 }
 
-// WebKit's site: the built site with the page's clock fixed by a script ahead
-// of all others (its hash added to the page's policy), which its driver cannot do otherwise.
-function siteWithClock(ms) {
+// Deliberate faults, one for each check, each a script run in the page before
+// its own: the check named must catch it.
+const FAULTS = {
+  // A page error at the pointer's fifth press.
+  problems: `let presses = 0;
+    document.addEventListener('pointerdown', () => {
+      if (++presses === 5) setTimeout(() => { throw new Error('a deliberate fault'); });
+    }, true);`,
+  // Each disc drawn its width to the right of its point.
+  discs: `const ellipse = CanvasRenderingContext2D.prototype.ellipse;
+    CanvasRenderingContext2D.prototype.ellipse = function (x, y, rx, ...rest) {
+      return ellipse.call(this, x + 2 * rx, y, rx, ...rest);
+    };`,
+  // The live region never emptied: its last words stay when the question moves on.
+  speech: `const replace = Element.prototype.replaceChildren;
+    Element.prototype.replaceChildren = function (...nodes) {
+      if (this.id === 'announce' && nodes.length === 0) return;
+      return replace.apply(this, nodes);
+    };`,
+  // The hint shows the other family's words.
+  hint: `const swap = ${JSON.stringify({ [TEXT.hintInverse]: TEXT.hintDirect, [TEXT.hintDirect]: TEXT.hintInverse })};
+    const replace = Element.prototype.replaceChildren;
+    Element.prototype.replaceChildren = function (...nodes) {
+      replace.apply(this, nodes);
+      if (this.dataset && this.dataset.name === 'Label9' && swap[this.textContent]) this.textContent = swap[this.textContent];
+    };`,
+  // The magnified view left up as a finger lifts.
+  view: `window.addEventListener('pointerup', (e) => {
+      if (e.pointerType !== 'touch') return;
+      setTimeout(() => {
+        const view = document.querySelector('.touch-view');
+        if (view) view.hidden = false;
+      });
+    }, true);`,
+  // Escape takes the focus off the page's controls.
+  focus: `document.addEventListener('keyup', (e) => {
+      if (e.key === 'Escape' && document.activeElement) document.activeElement.blur();
+    }, true);`,
+  // The board keeps a red mark as the next question is posed.
+  next: `let number = null;
+    new MutationObserver(() => {
+      const label = document.querySelector('#form > [data-name="Label1"]');
+      if (!label) return;
+      if (number && label.textContent !== number) {
+        setTimeout(() => {
+          const c = document.querySelector('#form > canvas').getContext('2d');
+          c.fillStyle = '#ff0000';
+          c.fillRect(0, 0, 12, 12);
+        });
+      }
+      number = label.textContent;
+    }).observe(document, { subtree: true, childList: true, characterData: true });`,
+  // Every third press of a push button (its click, or a finger's lift on it) lost.
+  tap: `const add = EventTarget.prototype.addEventListener;
+    let presses = 0;
+    EventTarget.prototype.addEventListener = function (type, listener, options) {
+      if (this instanceof HTMLButtonElement && (type === 'click' || type === 'pointerup') && typeof listener === 'function') {
+        const press = listener;
+        listener = function (e) {
+          if ((type === 'click' || e.pointerType === 'touch') && ++presses % 3 === 0) return;
+          return press.call(this, e);
+        };
+      }
+      return add.call(this, type, listener, options);
+    };`,
+  // The page never hears of the pointer's input as a whole (only the board's
+  // own handling does), so the ring a key brought up stays after it.
+  ring: `const add = EventTarget.prototype.addEventListener;
+    EventTarget.prototype.addEventListener = function (type, listener, options) {
+      if (this === document && document.readyState === 'loading' && options === true && type.startsWith('pointer')) return;
+      return add.call(this, type, listener, options);
+    };`,
+};
+
+// A copy of the built site with `scripts` run in the page ahead of all of its
+// own (their hashes added to its policy): the page's clock fixed for WebKit,
+// whose driver runs nothing in a page before it; a deliberate fault.
+function siteWith(scripts) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'ravelto-monkey-'));
   fs.cpSync(SITE, folder, { recursive: true });
   const page = path.join(folder, 'index.html');
-  const script = `Date.now = () => ${ms};`;
-  const hash = crypto.createHash('sha256').update(script).digest('base64');
-  const html = fs
-    .readFileSync(page, 'utf8')
-    .replace("script-src 'self'", `script-src 'self' 'sha256-${hash}'`)
-    .replace('<meta name="viewport"', `<script>${script}</script><meta name="viewport"`);
-  assert.ok(html.includes(hash) && html.includes(script), 'the clock put in the page');
+  let html = fs.readFileSync(page, 'utf8');
+  for (const script of scripts) {
+    const hash = crypto.createHash('sha256').update(script).digest('base64');
+    html = html
+      .replace("script-src 'self'", `script-src 'self' 'sha256-${hash}'`)
+      .replace('<meta name="viewport"', `<script>${script}</script><meta name="viewport"`);
+    assert.ok(html.includes(hash) && html.includes(script), 'the script put in the page');
+  }
   fs.writeFileSync(page, html);
   return folder;
 }
 
 forEachEngine({ engines: ENGINES, site: true }, (web) => {
   const engine = web.engine;
-  const minutes = MINUTES;
-  const steps = STEPS || (minutes ? 1e9 : DEFAULT_STEPS[engine]);
-  const timeout = (minutes ? minutes + SHRINK_MINUTES + 5 : 30 + SHRINK_MINUTES) * 60000;
-  test(`a class's random input, judged at every step`, { timeout }, async (t) => {
+  const timeout = ((MINUTES || 30) + SHRINK_MINUTES + 5) * 60000;
+  const title = FAULT
+    ? `the check ${FAULT} catches its deliberate fault`
+    : `a class's random input, judged at every step`;
+  test(title, { timeout }, async (t) => {
+    assert.ok(!FAULT || FAULTS[FAULT], `no deliberate fault for ${FAULT}; there are ${Object.keys(FAULTS)}`);
     // The quiz seeds itself from the clock at start-up: a clock fixed by the seed makes its questions replay.
     const clock = 1.7e12 + (SEED % 1e9);
-    const site = engine === 'webkit' ? siteWithClock(clock) : null;
+    const scripts = [
+      ...(engine === 'webkit' ? [`Date.now = () => ${clock};`] : []),
+      ...(FAULT ? [FAULTS[FAULT]] : []),
+    ];
+    const site = scripts.length ? siteWith(scripts) : null;
     after(() => site && fs.rmSync(site, { recursive: true, force: true }));
-    const hands = handsFor(web, { clock, site, ...START[engine] });
+    // Chromium and Firefox play a copy with a fault from a server of its own.
+    const server = site && engine !== 'webkit' ? await serve(site) : null;
+    const hands = handsFor(web, { clock, site, url: server?.url, ...START[engine] });
     try {
-      const count = Math.min(steps, minutes ? 200000 : steps);
+      const count = STEPS || 200000;
       const actions = makeActions(SEED, count, hands.can);
       const [first, last] = TAIL ? TAIL.split('-').map(Number) : [0, count - 1];
       const replay =
         `RAVELTO_WEB_ENGINES=${engine} RAVELTO_WEB_MONKEY_SEED=${SEED}` +
-        (minutes ? '' : ` RAVELTO_WEB_MONKEY_STEPS=${count}`);
+        (STEPS ? ` RAVELTO_WEB_MONKEY_STEPS=${count}` : '') +
+        (FAULT ? ` RAVELTO_WEB_MONKEY_FAULT=${FAULT}` : '');
       t.diagnostic(
-        `monkey in ${engine}: ${TAIL ? `steps ${first}-${last}` : minutes ? `${minutes} minutes` : `${count} steps`}, ${replay}`,
+        `monkey in ${engine}: ${TAIL ? `steps ${first}-${last}` : STEPS ? `${count} steps` : `${MINUTES} minutes`}, ${replay}`,
       );
       const started = Date.now();
-      const deadline = minutes ? started + minutes * 60000 : Infinity;
+      const deadline = STEPS || TAIL ? Infinity : started + MINUTES * 60000;
       const log = [];
       const run = await play(hands, actions, first, Math.min(last, count - 1), { deadline, log });
       if (LOG) fs.writeFileSync(LOG, log.join('\n') + '\n');
@@ -1141,9 +1251,10 @@ forEachEngine({ engines: ENGINES, site: true }, (web) => {
         `monkey in ${engine}: ${run.steps} steps in ${seconds} s, ${run.judge.questionsDone} questions done, ` +
           `${run.judge.questionsPosed} posed; ${kinds}`,
       );
+      let report = '';
       if (run.failure) {
         const f = run.failure;
-        let report = `${engine}, seed ${SEED}: step ${f.step} (${log[log.length - 1]}) failed: ${f.message}`;
+        report = `${engine}, seed ${SEED}: step ${f.step} (${log[log.length - 1]}) failed: ${f.message}`;
         if (!TAIL && f.step >= first) {
           const shrink = await shortestTail(hands, actions, f, Date.now() + SHRINK_MINUTES * 60000);
           if (shrink.found) {
@@ -1157,8 +1268,15 @@ forEachEngine({ engines: ENGINES, site: true }, (web) => {
           }
         }
         if (TAIL) report += `\n  ${log.join('\n  ')}`;
-        assert.fail(report);
       }
+      if (FAULT) {
+        // The fault's own check, and no other, fails.
+        assert.ok(run.failure, `the check ${FAULT} let its deliberate fault through ${run.steps} steps`);
+        assert.equal(run.failure.check, FAULT, `the fault for ${FAULT} failed another check: ${report}`);
+        for (const line of `caught: ${report}`.split('\n')) t.diagnostic(line);
+        return;
+      }
+      if (run.failure) assert.fail(report);
       if (!TAIL) {
         // The run reached every stage, so the checks saw each of them.
         assert.ok(run.judge.questionsDone > 0, 'no question was done');
@@ -1166,6 +1284,7 @@ forEachEngine({ engines: ENGINES, site: true }, (web) => {
       }
     } finally {
       await hands.closeServer?.();
+      await server?.close();
     }
   });
 });
