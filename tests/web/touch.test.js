@@ -3,7 +3,8 @@
 // and takes it as it lifts; lifted off the board, or joined by a second
 // finger, it takes nothing; the mouse and the pen still take the point as they
 // press. And a click on a point's cell that no pointer made (a screen reader's
-// activation) marks exactly as Space on that point.
+// activation) marks exactly as Space on that point. In Firefox as well: a
+// finger while another rests takes nothing.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
@@ -25,7 +26,7 @@ import {
   press,
   RING_BOX,
 } from './lib.js';
-import { forEachEngine } from './engines.js';
+import { PUPPETEER_ENGINES, forEachEngine } from './engines.js';
 
 const DEVICES = [
   { name: 'phone', width: 390, height: 844, dpr: 3, isMobile: true },
@@ -336,6 +337,39 @@ forEachEngine({ engines: ['chromium'], title: (engine) => `${engine}: touch` }, 
       s = next;
     }
     assert.ok(done, 'the clicks finished the question');
+    assertClean(page);
+    await closePage(page);
+  });
+});
+
+// Fingers one by one through puppeteer's touchscreen, in each engine that has
+// them (in Chromium two fingers down at once are its pinch to zoom, which takes
+// them from the page; in Firefox they stay with it). A finger that rests while
+// a second, off the board, comes and goes keeps the touch ended: a third finger
+// tapped on the board takes nothing, nor does the first as it lifts; once all
+// have lifted, a tap takes its point again.
+forEachEngine({ engines: PUPPETEER_ENGINES, title: (engine) => `${engine}: fingers` }, (web) => {
+  test('a finger tapped on the board while another rests marks nothing', { timeout: 60000 }, async () => {
+    const { width, height, dpr } = DEVICES[1];
+    const page = await web.open({ width, height, dpr, touch: true });
+    const s = await state(page);
+    await press(page, rightAnswer(s));
+    await page.waitForFunction(() => document.querySelector('[data-name="Command11"]').hidden);
+    const g = await geometry(page);
+    const [point, other] = graphPoints(s);
+    const first = latticePixel(g, ...other);
+    const at = latticePixel(g, ...point);
+    const resting = await page.touchscreen.touchStart(first.x, first.y);
+    assert.ok(await view(page), 'the first finger shows the view');
+    const second = await page.touchscreen.touchStart(g.boardX - 20, first.y);
+    await second.end();
+    const third = await page.touchscreen.touchStart(at.x, at.y);
+    assert.equal(await view(page), null, 'a finger while another rests shows no view');
+    await third.end();
+    await resting.end();
+    assert.deepEqual((await state(page)).marks, [], 'nothing marked while a finger rested');
+    await page.touchscreen.tap(at.x, at.y);
+    assert.deepEqual((await state(page)).marks, [point], 'a lone tap marks again');
     assertClean(page);
     await closePage(page);
   });

@@ -118,6 +118,11 @@
         pass(() => {
           grid.enter();
           if (e.pointerType === 'touch') {
+            // A finger that lands while another rests anywhere on the page (it
+            // is not the touch's primary pointer) starts nothing: the second
+            // finger ended the touch until all have lifted (the quiz, told the
+            // touch was ended, no longer counts the fingers that still rest).
+            if (!touching && !e.isPrimary) return;
             if (!touching) finger = e.pointerId;
             touch(0, e);
           } else press(e);
