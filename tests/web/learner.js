@@ -116,6 +116,8 @@ class PuppeteerHands {
       dpr,
       touch: true,
       beforeLoad: async (p) => {
+        // A page before it in the history, for a swipe back to reach.
+        await p.goto('data:text/html,<title>before</title>');
         // The quiz seeds itself from the clock at start-up: a clock fixed by the seed replays its questions.
         await p.evaluateOnNewDocument((ms) => {
           Date.now = () => ms;

@@ -1117,6 +1117,8 @@ async function shortestTail(hands, actions, failure, deadline) {
 // Deliberate faults, one for each check, each a script run in the page before
 // its own: the check named must catch it.
 const FAULTS = {
+  // A finger's slide past the page's edge left to the browser (Chromium's swipe back through the history).
+  page: `document.documentElement.style.overscrollBehavior = 'auto';`,
   // A page error at the pointer's fifth press.
   problems: `let presses = 0;
     document.addEventListener('pointerdown', () => {
