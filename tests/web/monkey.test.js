@@ -1095,11 +1095,13 @@ async function shortestTail(hands, actions, failure, deadline) {
   };
   let passed = 0;
   let found = null;
-  for (let length = 1; length <= end + 1 && Date.now() < deadline; length *= 2) {
-    found = await fails(Math.min(length, end + 1));
+  // 1, 2, 4 ... steps, and at last the whole run.
+  for (let length = 1; Date.now() < deadline; length *= 2) {
+    const tail = Math.min(length, end + 1);
+    found = await fails(tail);
     if (found) break;
-    passed = length;
-    if (length >= end + 1) break;
+    passed = tail;
+    if (tail === end + 1) break;
   }
   if (!found) return { found: null, tries };
   let failing = found.last - found.first + 1;
