@@ -650,6 +650,17 @@ class Judge {
       expect('view', false, 'a finger rests on the board, and no magnified view');
     }
 
+    // A finger that lands while another rests takes no point: the touch is over until all have lifted.
+    if (step.othersResting && q.number === this.lastNumber) {
+      const was = parseState(before.state).marks;
+      expect(
+        'touch',
+        samePoints(s.marks, was),
+        () =>
+          `a finger while another rested changed the marks from ${pointsText(was)} to ${pointsText(s.marks)}`,
+      );
+    }
+
     // The learner's last input that reached the page: a key, or a pointer's.
     for (const h of look.heard) this.lastInput = h.startsWith('keydown') ? 'key' : 'pointer';
 
@@ -783,7 +794,7 @@ const fixed = ({ x, y }) => `${x.toFixed(1)},${y.toFixed(1)}`;
 // follows what the learner holds (buttons, fingers). Returns what it did, in
 // words, what the judge is to expect of it, and the finger that landed, if any.
 async function carryOut(action, hands, look, memory) {
-  const step = { expectPress: null, finger: null };
+  const step = { expectPress: null, finger: null, othersResting: false };
   const free = () => memory.fingers.every((f) => !f.down) && memory.held.size === 0;
   let [left, top, zoom] = look.zoom;
   // Two fingers may have zoomed the page: the learner zooms back out before a
@@ -863,6 +874,7 @@ async function carryOut(action, hands, look, memory) {
     case 'tap': {
       const p = at(action.at);
       step.expectPress = aimedButton(action.at);
+      step.othersResting = memory.fingers.some((f) => f.down);
       for (const f of memory.fingers) if (f.down) f.joined = true;
       const id = await hands.fingerDown(p.x, p.y);
       await hands.fingerUp(id);
@@ -937,6 +949,7 @@ async function carryOut(action, hands, look, memory) {
       const d = { left: [-far * vw, 0], right: [far * vw, 0], up: [0, -far * vh], down: [0, far * vh] }[
         action.direction
       ];
+      step.othersResting = memory.fingers.some((f) => f.down);
       for (const f of memory.fingers) if (f.down) f.joined = true;
       const id = await hands.fingerDown(p.x, p.y);
       for (let i = 1; i <= 6; i++) {
@@ -1152,6 +1165,8 @@ const FAULTS = {
         if (view) view.hidden = false;
       });
     }, true);`,
+  // Every finger taken for the touch's primary one: a finger that lands while another rests starts a touch.
+  touch: `Object.defineProperty(PointerEvent.prototype, 'isPrimary', { get: () => true });`,
   // Escape takes the focus off the page's controls.
   focus: `document.addEventListener('keyup', (e) => {
       if (e.key === 'Escape' && document.activeElement) document.activeElement.blur();
