@@ -155,7 +155,20 @@ EMSCRIPTEN_KEEPALIVE const char* ravelto_touch_label()
     return out.c_str();
 }
 
-// The learner's last input anywhere on the page was a key (1) or a pointer press (0).
+// What the live region's words may speak of: the question, its stage and how
+// many of its points are marked (an action marks or unmarks one point at
+// most, so the count tells whether the marks changed). It changes with any of them.
+EMSCRIPTEN_KEEPALIVE int ravelto_progress()
+{
+    const QuizState& s = app->quiz.State();
+    int marked = 0;
+    for (const auto& column : s.marks) {
+        for (const std::int16_t mark : column) marked += mark == 1 ? 1 : 0;
+    }
+    return (s.questionNumber * 3 + static_cast<int>(s.stage)) * 512 + marked;
+}
+
+// The learner's last input anywhere on the page was a key (1) or a pointer (0).
 EMSCRIPTEN_KEEPALIVE void ravelto_input(int fromKeyboard) { app->quiz.InputSeen(fromKeyboard != 0); }
 
 // The board took (1) or lost (0) the keyboard focus.

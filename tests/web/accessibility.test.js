@@ -15,6 +15,7 @@ import {
   latticePixel,
   neededMarks,
   press,
+  pressResult,
   rightAnswer,
   state,
   wrongFamily,
@@ -112,12 +113,13 @@ forEachEngine({ engines: ['chromium'], title: (engine) => `${engine}: the access
     assert.equal(await liveText(page), hint(s));
 
     // The right pick hands the focus to the cursor's point, which says the
-    // instruction (without its marks) and the board; nothing more is said.
+    // instruction (without its marks) and the board; nothing more is said, and
+    // the hint, of the stage that ended, is no longer in the live region.
     await press(page, rightAnswer(s));
     const need = neededMarks(s);
     const ask = need === 3 ? '座標を３つ指定せよ' : '座標を４つ指定せよ';
     assert.deepEqual(await focusedSpeech(page), ['(0, 0) 印なし', `${ask}。印なし。あと${need}つ`]);
-    assert.equal(await liveText(page), hint(s));
+    assert.equal(await liveText(page), '', 'the hint goes with its stage');
     assert.equal((await board(page)).description, `カーソル (0, 0)。印なし。あと${need}つ`);
     const cells = (await tree(page)).filter((n) => n.role === 'gridcell');
     assert.equal(cells.length, 17 * 17, 'a cell per lattice point');
@@ -128,24 +130,32 @@ forEachEngine({ engines: ['chromium'], title: (engine) => `${engine}: the access
 
     // Marks, in reading order: the top row first, left to right. A press of the
     // mouse says nothing (the learner sees it); the board's description follows.
+    // A press with Space says the new state, which a mouse's mark makes untrue:
+    // it goes from the live region.
     const g = await geometry(page);
     const points = graphPoints(s).slice(0, need);
     const marks = [];
+    // (1, 0) is on no question's graph.
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press(' ');
+    assert.equal(await liveText(page), pressResult({ ...s, marks: [] }, [1, 0]), 'Space at (1, 0)');
     for (const [i, point] of points.entries()) {
       const at = latticePixel(g, ...point);
       await page.mouse.click(at.x, at.y);
       marks.push(point);
       const done = i + 1 === need;
-      const expected = boardDescription({ ...s, marks }, { done, cursor: done ? null : [0, 0] });
+      const expected = boardDescription({ ...s, marks }, { done, cursor: done ? null : [1, 0] });
       assert.equal((await board(page)).description, expected);
-      assert.equal(await liveText(page), hint(s));
+      assert.equal(await liveText(page), '', `after the mark at ${point}`);
     }
     // Done: the focus on 「出題」, which says the graph and the line without its marks.
     assert.deepEqual(await focusedSpeech(page), ['出題', '答えのグラフが描かれた。OK!　次の問題だ！']);
+    assert.equal(await liveText(page), '', 'nothing in the live region once the question is done');
 
     // The next question: its number and its equation whole, with the first answer button.
     await press(page, 'Command1');
     const next = await state(page);
+    assert.equal(await liveText(page), '', 'nothing in the live region as the next question is posed');
     assert.deepEqual(await focusedSpeech(page), [
       '右上がりの直線',
       `第${next.number}問。${spoken(next)}。グラフの形はどれ？`,
@@ -154,6 +164,29 @@ forEachEngine({ engines: ['chromium'], title: (engine) => `${engine}: the access
       (await tree(page)).some((n) => n.name === spoken(next)),
       'the panel says the new equation',
     );
+    assertClean(page);
+    await closePage(page);
+  });
+
+  // The live region's words lie on the page, heard and not seen: a double click
+  // on the page's ground, round the form, never selects them.
+  test('a double click on the page’s ground selects nothing', { timeout: 60000 }, async () => {
+    const page = await web.open({ width: 600, height: 500 });
+    await press(page, wrongFamily(await state(page)));
+    assert.notEqual(await liveText(page), '', 'the hint is in the live region');
+    const g = await geometry(page);
+    for (const [x, y] of [
+      [5, 5],
+      [g.formX / 2, 250],
+      [300, 495],
+    ]) {
+      await page.mouse.click(x, y, { count: 2 });
+      assert.equal(
+        await page.evaluate(() => getSelection().toString()),
+        '',
+        `after a double click at ${x}, ${y}`,
+      );
+    }
     assertClean(page);
     await closePage(page);
   });

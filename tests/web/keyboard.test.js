@@ -134,6 +134,30 @@ forEachEngine({ title: (engine) => `${engine}: the keyboard alone` }, (web) => {
     await closePage(page);
   });
 
+  // A mouse button pressed while another is held comes as a move, not a press;
+  // it is the mouse's input all the same, and so is a button's release.
+  test('a further mouse button, or a button let go, takes the ring away', { timeout: 60000 }, async () => {
+    const page = await web.open();
+    const s = await state(page);
+    await page.focus(`#form > [data-name="${rightAnswer(s)}"]`);
+    await key(page, 'Space');
+    const g = await geometry(page);
+    const away = latticePixel(g, 7, 7);
+    await page.mouse.move(away.x, away.y);
+    await page.mouse.down({ button: 'right' });
+    await key(page, 'ArrowRight');
+    assert.ok(await ringBox(page), 'the ring after the key');
+    await page.mouse.down({ button: 'left' });
+    assert.equal(await ringBox(page), null, 'no ring after the left button, pressed while the right is held');
+    await page.mouse.up({ button: 'left' });
+    await key(page, 'ArrowRight');
+    assert.ok(await ringBox(page), 'the ring after the next key');
+    await page.mouse.up({ button: 'right' });
+    assert.equal(await ringBox(page), null, 'no ring after the right button is let go');
+    assertClean(page);
+    await closePage(page);
+  });
+
   for (const size of [
     { width: 1024, height: 768 },
     { width: 390, height: 844 },

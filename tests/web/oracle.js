@@ -265,11 +265,13 @@ export function moved(at, name) {
 }
 
 // Run in the page: records every text the live region takes from now on in
-// window.heardTexts (read and emptied by HEARD).
+// window.heardTexts (read and emptied by HEARD); the region emptied says nothing.
 export const LISTEN = `
   window.heardTexts = [];
-  new MutationObserver(() => window.heardTexts.push(document.getElementById('announce').textContent))
-    .observe(document.getElementById('announce'), { childList: true, characterData: true, subtree: true });`;
+  new MutationObserver(() => {
+    const text = document.getElementById('announce').textContent;
+    if (text) window.heardTexts.push(text);
+  }).observe(document.getElementById('announce'), { childList: true, characterData: true, subtree: true });`;
 export const HEARD = 'return window.heardTexts.splice(0);';
 
 // Run in the page: the accessible name and description of the focused element.

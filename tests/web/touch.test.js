@@ -3,7 +3,8 @@
 // and takes it as it lifts; lifted off the board, or joined by a second
 // finger, it takes nothing; the mouse and the pen still take the point as they
 // press. And a click on a point's cell that no pointer made (a screen reader's
-// activation) marks exactly as Space on that point.
+// activation) marks exactly as Space on that point. In Firefox as well: a
+// finger while another rests takes nothing.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
@@ -22,8 +23,10 @@ import {
   latticePoints,
   neededMarks,
   pressResult,
+  press,
+  RING_BOX,
 } from './lib.js';
-import { forEachEngine } from './engines.js';
+import { PUPPETEER_ENGINES, forEachEngine } from './engines.js';
 
 const DEVICES = [
   { name: 'phone', width: 390, height: 844, dpr: 3, isMobile: true },
@@ -143,6 +146,29 @@ const CASES = [
   },
 ];
 
+// One finger's event at `ms` milliseconds on a clock of the test's own: each
+// event names the one finger it changes, and its time is the same however busy
+// the machine, so that a slide is as quick as it is meant to be.
+const finger = (page, type, id, { x, y }, ms) =>
+  page.cdp.send('Input.dispatchTouchEvent', {
+    type,
+    touchPoints: [{ id, x, y }],
+    timestamp: 1.7e9 + ms / 1000,
+  });
+
+// A quick slide of finger `id` from `from` by `dx` CSS pixels across, an event
+// every 8 ms from `ms`; returns the time it lifts.
+async function quickSlide(page, id, from, dx, ms) {
+  await finger(page, 'touchStart', id, from, ms);
+  for (let i = 1; i <= 6; i++)
+    await finger(page, 'touchMove', id, { x: from.x + (dx * i) / 6, y: from.y }, ms + 8 * i);
+  await finger(page, 'touchEnd', id, { x: from.x + dx, y: from.y }, ms + 56);
+  return ms + 56;
+}
+
+// The view's ring for the keyboard: its box, or null while hidden.
+const ring = (page) => page.evaluate(new Function(RING_BOX));
+
 // Touch input is Chromium's own (the other engines' automation gives no fingers).
 forEachEngine({ engines: ['chromium'], title: (engine) => `${engine}: touch` }, (web) => {
   for (const device of DEVICES) {
@@ -187,6 +213,97 @@ forEachEngine({ engines: ['chromium'], title: (engine) => `${engine}: touch` }, 
     });
   }
 
+  // Chromium follows a quick slide with a fling, and takes a tap that comes
+  // within a moment of it as the fling's end, with no click; the tap still presses.
+  test(
+    'a tap on 出題 just after a quick slide on the board poses the next question',
+    { timeout: 60000 },
+    async () => {
+      const page = await open(web, DEVICES[0]);
+      for (let question = 1; question <= 3; question++) {
+        // The question played to its end with the mouse: a point on the board's edge lies on a
+        // fraction of a CSS pixel at a phone's scale, so each click is nudged a pixel inward.
+        const s = await state(page);
+        await press(page, rightAnswer(s));
+        const g = await geometry(page);
+        for (const point of graphPoints(s).slice(0, neededMarks(s))) {
+          const at = latticePixel(g, ...point);
+          await page.mouse.click(at.x - Math.sign(point[0]), at.y - Math.sign(point[1]));
+        }
+        assert.equal((await state(page)).marks.length, neededMarks(s), `question ${question} done`);
+        const lifted = await quickSlide(page, 1, latticePixel(g, -6, -6), 150, 0);
+        const next = await centreOf(page, 'Command1');
+        await finger(page, 'touchStart', 2, next, lifted + 40);
+        await finger(page, 'touchEnd', 2, next, lifted + 100);
+        assert.equal(
+          (await state(page)).number,
+          s.number + 1,
+          `question ${question}: the tap posed the next`,
+        );
+      }
+      assertClean(page);
+      await closePage(page);
+    },
+  );
+
+  // A finger's slide that begins off the board, sideways from the screen's
+  // edge, is Chromium's swipe back through the history where the page allows it.
+  test('no slide from the edge of the screen leaves the page', { timeout: 60000 }, async () => {
+    const device = DEVICES[0];
+    const page = await web.open({
+      width: device.width,
+      height: device.height,
+      dpr: device.dpr,
+      touch: true,
+      beforeLoad: async (p) => {
+        await p.goto('data:text/html,<title>before</title>'); // a page to go back to
+        await p.setViewport({ ...device, deviceScaleFactor: device.dpr, hasTouch: true });
+      },
+    });
+    page.cdp = await page.createCDPSession();
+    const g = await geometry(page);
+    const starts = [
+      { x: 1, y: 10 }, // the page's ground above the form
+      { x: 1, y: g.formY + 20 }, // the title
+      { x: 1, y: device.height - 10 }, // the ground below
+    ];
+    let ms = 0;
+    for (const [i, from] of starts.entries()) {
+      ms = (await quickSlide(page, i + 1, from, device.width - 40, ms)) + 500;
+      // Two frames later, the same page, or what it went to.
+      const here = await page
+        .evaluate(
+          () =>
+            new Promise((resolve) =>
+              requestAnimationFrame(() =>
+                requestAnimationFrame(() => resolve([location.href, !!window.ravelto])),
+              ),
+            ),
+        )
+        .catch((error) => [`elsewhere (${error.message})`, false]);
+      assert.deepEqual(here, [web.url, true], `after a slide from ${from.x}, ${from.y}`);
+    }
+    assertClean(page);
+    await closePage(page);
+  });
+
+  // The ring shows after a key, and a finger's action after it takes it away,
+  // its lift as much as its landing.
+  test('a key while a finger rests, then the finger lifts: no ring', { timeout: 60000 }, async () => {
+    const page = await open(web, DEVICES[0]);
+    const { s, point } = await marking(page);
+    const at = latticePixel(await geometry(page), ...point);
+    await finger(page, 'touchStart', 1, at, 0);
+    assert.equal(await ring(page), null, 'no ring while the finger rests');
+    await page.keyboard.press('ArrowRight');
+    assert.ok(await ring(page), 'the ring after the key');
+    await finger(page, 'touchEnd', 1, at, 300);
+    assert.deepEqual((await state(page)).marks, [point], `the finger took ${point}, in question ${s.number}`);
+    assert.equal(await ring(page), null, 'no ring after the finger lifted');
+    assertClean(page);
+    await closePage(page);
+  });
+
   // A screen reader's activation of a cell is a click() on it: every one of the
   // 289, in turn, marks and says exactly what Space on that point does.
   test('a click on each cell is Space on its point', { timeout: 120000 }, async () => {
@@ -220,6 +337,39 @@ forEachEngine({ engines: ['chromium'], title: (engine) => `${engine}: touch` }, 
       s = next;
     }
     assert.ok(done, 'the clicks finished the question');
+    assertClean(page);
+    await closePage(page);
+  });
+});
+
+// Fingers one by one through puppeteer's touchscreen, in each engine that has
+// them (in Chromium two fingers down at once are its pinch to zoom, which takes
+// them from the page; in Firefox they stay with it). A finger that rests while
+// a second, off the board, comes and goes keeps the touch ended: a third finger
+// tapped on the board takes nothing, nor does the first as it lifts; once all
+// have lifted, a tap takes its point again.
+forEachEngine({ engines: PUPPETEER_ENGINES, title: (engine) => `${engine}: fingers` }, (web) => {
+  test('a finger tapped on the board while another rests marks nothing', { timeout: 60000 }, async () => {
+    const { width, height, dpr } = DEVICES[1];
+    const page = await web.open({ width, height, dpr, touch: true });
+    const s = await state(page);
+    await press(page, rightAnswer(s));
+    await page.waitForFunction(() => document.querySelector('[data-name="Command11"]').hidden);
+    const g = await geometry(page);
+    const [point, other] = graphPoints(s);
+    const first = latticePixel(g, ...other);
+    const at = latticePixel(g, ...point);
+    const resting = await page.touchscreen.touchStart(first.x, first.y);
+    assert.ok(await view(page), 'the first finger shows the view');
+    const second = await page.touchscreen.touchStart(g.boardX - 20, first.y);
+    await second.end();
+    const third = await page.touchscreen.touchStart(at.x, at.y);
+    assert.equal(await view(page), null, 'a finger while another rests shows no view');
+    await third.end();
+    await resting.end();
+    assert.deepEqual((await state(page)).marks, [], 'nothing marked while a finger rested');
+    await page.touchscreen.tap(at.x, at.y);
+    assert.deepEqual((await state(page)).marks, [point], 'a lone tap marks again');
     assertClean(page);
     await closePage(page);
   });

@@ -48,7 +48,9 @@
         return at ? Array.from(new Float64Array(module.HEAPU8.buffer, at, 4)) : null;
       },
       touchLabel: () => module.UTF8ToString(module._ravelto_touch_label()),
-      // The learner's last input anywhere was a key (true) or a pointer press.
+      // A number that changes with the question, its stage and its marks.
+      progress: () => module._ravelto_progress(),
+      // The learner's last input anywhere was a key (true) or a pointer.
       inputSeen: (fromKeyboard) => module._ravelto_input(fromKeyboard ? 1 : 0),
       boardFocus: (focused) => module._ravelto_board_focus(focused ? 1 : 0),
       // The cursor's ring: four bars of x, y, width, height in device pixels, or null while it does not show.

@@ -19,8 +19,8 @@
     return svg;
   }
 
-  // The form in `root`. `hooks.click(id)` takes a push button's completed
-  // click; `hooks.board(canvas)` makes the board ready for input and returns
+  // The form in `root`. `hooks.click(id)` takes a push button's press (its
+  // click, or a finger's tap: input.js); `hooks.board(canvas)` makes the board ready for input and returns
   // what lies right over it; `hooks.ratio(k)` hears of a new device-pixel ratio
   // and `hooks.laidOut()` of each layout; `hooks.pictureMissing()` of a drawn
   // answer picture not to be had.
@@ -193,7 +193,7 @@
         } else {
           el.append(c.caption);
         }
-        el.addEventListener('click', () => hooks.click(c.id));
+        page.onPress(el, () => hooks.click(c.id));
         return el;
       }
     }

@@ -1,4 +1,5 @@
-// The board's input: each press of a mouse button or a pen on the board is one
+// The learner's input: a push button's press, by its click or a finger's tap;
+// and the board's. Each press of a mouse button or a pen on the board is one
 // MouseDown of the quiz; a finger shows the point it would take in a magnified
 // view and takes it as it lifts (the quiz's touch rule says which point, when,
 // and paints the view); the focused board takes its keys; a click on a point's
@@ -7,6 +8,32 @@
 // point. Every one is an action of the quiz, run through `act`.
 (function (page) {
   'use strict';
+
+  // Runs `press` at each press of `button`: its click (the mouse's, a key's, a
+  // screen reader's), or a finger's tap, taken as the finger lifts on the
+  // button, with no click after it. The browser's click for a tap is not
+  // waited for: Chromium takes a tap that comes within a moment of a quick slide
+  // elsewhere (on the board) as the end of that slide's fling, and clicks nothing.
+  page.onPress = function (button, press) {
+    button.addEventListener('click', press);
+    let finger = null; // the finger down on the button, until it lifts or the browser takes it
+    button.addEventListener('pointerdown', (e) => {
+      if (e.pointerType === 'touch') finger = e.pointerId;
+    });
+    button.addEventListener('pointercancel', (e) => {
+      if (e.pointerId === finger) finger = null;
+    });
+    button.addEventListener('pointerup', (e) => {
+      if (e.pointerId !== finger) return;
+      finger = null;
+      const r = button.getBoundingClientRect();
+      if (e.clientX >= r.left && e.clientX < r.right && e.clientY >= r.top && e.clientY < r.bottom) press();
+    });
+    // The tap's own click, should the browser make one: none.
+    button.addEventListener('touchend', (e) => {
+      if (e.cancelable) e.preventDefault();
+    });
+  };
 
   // `quiz()` is the started quiz; `grid` the board's points for screen
   // readers; `pass(f)` runs `f` as a pass of its own, `act(f)` as one of the learner's actions.
@@ -91,6 +118,11 @@
         pass(() => {
           grid.enter();
           if (e.pointerType === 'touch') {
+            // A finger that lands while another rests anywhere on the page (it
+            // is not the touch's primary pointer) starts nothing: the second
+            // finger ended the touch until all have lifted (the quiz, told the
+            // touch was ended, no longer counts the fingers that still rest).
+            if (!touching && !e.isPrimary) return;
             if (!touching) finger = e.pointerId;
             touch(0, e);
           } else press(e);

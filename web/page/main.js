@@ -43,7 +43,7 @@
   const grid = page.pointGrid(form, started);
   const ring = page.cursorRing(form, started);
   const input = page.boardInput(form, started, grid, pass, act);
-  const speak = page.speech(form, document.getElementById('announce'));
+  const speak = page.speech(form, document.getElementById('announce'), () => quiz && quiz.progress());
   const offline = page.keepForOffline();
 
   // One pass at a time: `work` reaches the quiz, then the board's grid and
@@ -77,7 +77,8 @@
     });
   }
   // The learner's last input anywhere, a key or a pointer: the quiz says whether
-  // the ring shows. The ring follows at the event's end, unless an action brought it up to date.
+  // the ring shows (after a key only). The ring follows at the event's end,
+  // unless an action brought it up to date.
   let ringDue = false;
   const seen = (fromKeyboard) => (e) => {
     if (!quiz) return;
@@ -91,7 +92,18 @@
     window.addEventListener(e.type, due, { once: true });
   };
   document.addEventListener('keydown', seen(true), true);
-  document.addEventListener('pointerdown', seen(false), true);
+  // A pointer's press and lift, a finger's slide, and a further mouse button
+  // pressed or let go while another is held (which comes as a move).
+  const pointer = seen(false);
+  document.addEventListener('pointerdown', pointer, true);
+  document.addEventListener('pointerup', pointer, true);
+  document.addEventListener(
+    'pointermove',
+    (e) => {
+      if (e.button >= 0 || (e.pointerType === 'touch' && e.buttons)) pointer(e);
+    },
+    true,
+  );
   const drawing = page.drawing(form);
   // The module's file is already on its way (early.js); setting the module up
   // to receive it is a task of its own, not the page script's first run.
