@@ -15,30 +15,60 @@ int FirstCoveredPixel(double centre, int width)
     return static_cast<int>(std::floor(centre - width / 2.0 + 0.5));
 }
 
-// Another raster, its drawing moved by (dx, dy) device pixels.
+// Whether the box from (x1, y1) to (x2, y2), either way round, widened by
+// `margin` all round, lies wholly outside the first `width` x `height` pixels.
+// (One function, not one for each kind of drawing: it is the module's bytes.)
+[[gnu::noinline]] bool Outside(double x1, double y1, double x2, double y2, double margin, int width,
+                               int height)
+{
+    return std::max(x1, x2) + margin <= 0 || std::max(y1, y2) + margin <= 0 ||
+           std::min(x1, x2) - margin >= width || std::min(y1, y2) - margin >= height;
+}
+
+// Another raster, its drawing moved by (dx, dy) device pixels, and left out
+// wherever it lies wholly outside that raster's first `width` x `height` pixels
+// (a stroke's softened edge counted in), so that a small raster showing a
+// part of the board is asked to draw that part alone.
 class ShiftedRaster final : public BoardRaster {
 public:
-    ShiftedRaster(BoardRaster& raster, int dx, int dy) : raster_(raster), dx_(dx), dy_(dy) {}
+    ShiftedRaster(BoardRaster& raster, int dx, int dy, int width, int height)
+        : raster_(raster), dx_(dx), dy_(dy), width_(width), height_(height)
+    {
+    }
 
     void Reset(int width, int height, Rgb color) override { raster_.Reset(width, height, color); }
     void Fill(Rgb color) override { raster_.Fill(color); }
     void FillRect(int x, int y, int width, int height, Rgb color) override
     {
-        raster_.FillRect(x + dx_, y + dy_, width, height, color);
+        x += dx_;
+        y += dy_;
+        if (!Outside(x, y, x + width, y + height, 0, width_, height_))
+            raster_.FillRect(x, y, width, height, color);
     }
     void StrokeLine(double x1, double y1, double x2, double y2, double width, Rgb color) override
     {
-        raster_.StrokeLine(x1 + dx_, y1 + dy_, x2 + dx_, y2 + dy_, width, color);
+        x1 += dx_;
+        y1 += dy_;
+        x2 += dx_;
+        y2 += dy_;
+        if (!Outside(x1, y1, x2, y2, width / 2 + 1, width_, height_))
+            raster_.StrokeLine(x1, y1, x2, y2, width, color);
     }
     void Ellipse(double cx, double cy, double rx, double ry, double penWidth, Rgb pen, Rgb fill) override
     {
-        raster_.Ellipse(cx + dx_, cy + dy_, rx, ry, penWidth, pen, fill);
+        cx += dx_;
+        cy += dy_;
+        if (!Outside(cx - rx, cy - ry, cx + rx, cy + ry, penWidth / 2 + 1, width_, height_)) {
+            raster_.Ellipse(cx, cy, rx, ry, penWidth, pen, fill);
+        }
     }
 
 private:
     BoardRaster& raster_;
     int dx_;
     int dy_;
+    int width_;
+    int height_;
 };
 
 }  // namespace
@@ -58,9 +88,9 @@ bool RetainedBoard::SetRatio(double ratio)
     return true;
 }
 
-void RetainedBoard::PaintOn(BoardRaster& raster, double ratio, int dx, int dy) const
+void RetainedBoard::PaintOn(BoardRaster& raster, double ratio, int dx, int dy, int width, int height) const
 {
-    ShiftedRaster shifted(raster, dx, dy);
+    ShiftedRaster shifted(raster, dx, dy, width, height);
     shifted.FillRect(0, 0, DeviceSide(BoardUnits::kPixelWidth, ratio),
                      DeviceSide(BoardUnits::kPixelHeight, ratio), kLightYellow);
     for (const Op& op : ops_) Render(op, shifted, ratio);

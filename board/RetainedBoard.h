@@ -30,8 +30,9 @@ public:
     static int DeviceSide(int logical, double ratio);
     // Paints the kept drawing on another raster at `ratio` device pixels per
     // logical pixel, its top left at device pixel (dx, dy) of that raster: its
-    // ground, then every kept operation, as the board's own raster has them.
-    void PaintOn(BoardRaster& raster, double ratio, int dx, int dy) const;
+    // ground, then every kept operation, as the board's own raster has them,
+    // each one that reaches into the raster's first `width` x `height` pixels.
+    void PaintOn(BoardRaster& raster, double ratio, int dx, int dy, int width, int height) const;
 
 private:
     struct LineOp {

@@ -103,9 +103,18 @@ constexpr bool EachShapeOnOneAnswerButton()
 }
 static_assert(EachShapeOnOneAnswerButton(), "the answer buttons show the four shapes, one each");
 
+// Each control's shape, by control number, taken from the entries as the program is compiled.
+constexpr std::array<std::optional<Shape>, kControlCount> kShapesOn = [] {
+    std::array<std::optional<Shape>, kControlCount> shapes{};
+    for (const ControlSpec& entry : kControls) shapes[static_cast<std::size_t>(entry.control)] = entry.shape;
+    return shapes;
+}();
+
 }  // namespace
 
 std::span<const ControlSpec> Controls() { return kControls; }
+
+std::optional<Shape> ShapeOn(Control control) { return kShapesOn[static_cast<std::size_t>(control)]; }
 
 const ControlSpec& Entry(Control control)
 {

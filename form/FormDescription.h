@@ -78,4 +78,8 @@ std::span<const ControlSpec> Controls();
 // The control's entry.
 const ControlSpec& Entry(Control control);
 
+// The shape the control shows, for an answer button; from its entry, but
+// without the table of entries, for a front end that needs no more of it.
+std::optional<Shape> ShapeOn(Control control);
+
 }  // namespace FormDescription

@@ -128,16 +128,24 @@ std::vector<std::uint32_t> Draw(Shape shape, int side)
 {
     if (side <= 0) return {};
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * side);
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) pixels[static_cast<std::size_t>(y) * side + x] = Ground(x, y);
+    DrawRows(shape, side, 0, side, pixels.data());
+    return pixels;
+}
+
+void DrawRows(Shape shape, int side, int top, int rows, std::uint32_t* out)
+{
+    if (side <= 0 || rows <= 0) return;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < side; ++x) out[static_cast<std::size_t>(y) * side + x] = Ground(x, top + y);
     }
     Fills(shape, side, [&](const Fill& f) {
-        for (int y = f.y; y < f.y + f.height; ++y) {
-            for (int x = f.x; x < f.x + f.width; ++x)
-                pixels[static_cast<std::size_t>(y) * side + x] = f.colour;
+        const int from = std::max(f.y, top);
+        const int to = std::min(f.y + f.height, top + rows);
+        for (int y = from; y < to; ++y) {
+            std::uint32_t* row = out + static_cast<std::size_t>(y - top) * side;
+            std::fill(row + f.x, row + f.x + f.width, f.colour);
         }
     });
-    return pixels;
 }
 
 }  // namespace AnswerPicture

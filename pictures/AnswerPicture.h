@@ -49,4 +49,9 @@ void Fills(Shape shape, int side, const std::function<void(const Fill&)>& fill);
 // ground. At whole multiples of 85 each design pixel is a square of device pixels.
 std::vector<std::uint32_t> Draw(Shape shape, int side);
 
+// Rows `top` to `top + rows - 1` of the same picture into `out` (`rows` times
+// `side` pixels, rows top first), so that a front end with little memory can
+// draw a large picture a band at a time.
+void DrawRows(Shape shape, int side, int top, int rows, std::uint32_t* out);
+
 }  // namespace AnswerPicture

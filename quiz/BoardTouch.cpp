@@ -92,7 +92,7 @@ void BoardTouch::Paint(const View& view, const RetainedBoard& board, BoardRaster
     const int dx = static_cast<int>(std::lround(side / 2.0 - view.centre.x * zoomed));
     const int dy = static_cast<int>(std::lround(side / 2.0 - view.centre.y * zoomed));
     raster.Reset(side, side, kBeyond);
-    board.PaintOn(raster, zoomed, dx, dy);
+    board.PaintOn(raster, zoomed, dx, dy, side, side);
     for (const CursorRing::Bar& bar : CursorRing::Bars(view.chosen, zoomed)) {
         raster.FillRect(bar.x + dx, bar.y + dy, bar.width, bar.height, CursorRing::kColour);
     }

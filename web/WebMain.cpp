@@ -2,6 +2,7 @@
 // entry points the page's script calls to start it and hand it the learner's input.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -21,12 +22,6 @@
 #include "quiz/Speech.h"
 
 namespace {
-
-// clang-format off
-EM_JS(void, ui_picture_fill, (int x, int y, int width, int height, int color), {
-    Module.ui.pictureFill(x, y, width, height, color);
-});
-// clang-format on
 
 struct App {
     WebForm form;
@@ -68,7 +63,7 @@ EMSCRIPTEN_KEEPALIVE void ravelto_click(int control)
 {
     if (control < 0 || control >= kControlCount) return;
     const Control button = static_cast<Control>(control);
-    if (const std::optional<Shape> shown = FormDescription::Entry(button).shape) {
+    if (const std::optional<Shape> shown = FormDescription::ShapeOn(button)) {
         app->quiz.AnswerButton_Click(*shown);
     } else {
         app->quiz.Click(button);
@@ -244,39 +239,31 @@ EMSCRIPTEN_KEEPALIVE const char* ravelto_board_entry()
     return out.c_str();
 }
 
-// Paints the answer picture of push button `control` on the picture canvas the
-// page has made ready, `side` device pixels square, over its ground (which the
-// page lays with a tile from ravelto_ground_tile); false when the control shows
-// no answer picture.
-EMSCRIPTEN_KEEPALIVE bool ravelto_answer_picture(int control, int side)
+// The next band of rows of push button `control`'s answer picture, `side`
+// device pixels square, from row `top`: the number of rows, then their pixels
+// as RGBA bytes, rows top first, as many rows as fit in the module's band (the
+// whole picture, at any size, in no more memory than that); null when the
+// control shows no answer picture. The pixels stay until the next call.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* ravelto_answer_rows(int control, int side, int top)
 {
-    if (control < 0 || control >= kControlCount || side <= 0) return false;
-    const auto shape = FormDescription::Entry(static_cast<Control>(control)).shape;
-    if (!shape) return false;
-    AnswerPicture::Fills(*shape, side, [](const AnswerPicture::Fill& f) {
-        ui_picture_fill(f.x, f.y, f.width, f.height, static_cast<int>(f.colour));
-    });
-    return true;
-}
-
-// The answer pictures' ground, `size` device pixels square from the top left,
-// as RGBA bytes; the page repeats it across each picture. The bytes stay until the next call.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* ravelto_ground_tile(int size)
-{
-    static std::vector<std::uint8_t> rgba;
-    if (size <= 0) return nullptr;
-    rgba.resize(static_cast<std::size_t>(size) * size * 4);
-    std::size_t i = 0;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x, i += 4) {
-            const std::uint32_t colour = AnswerPicture::Ground(x, y);
-            rgba[i] = static_cast<std::uint8_t>(colour >> 16);
-            rgba[i + 1] = static_cast<std::uint8_t>(colour >> 8);
-            rgba[i + 2] = static_cast<std::uint8_t>(colour);
-            rgba[i + 3] = 0xFF;
-        }
+    constexpr int kBandPixels = 1 << 16;
+    static std::array<std::uint32_t, 1 + kBandPixels> band;
+    if (control < 0 || control >= kControlCount || side <= 0 || side > kBandPixels || top < 0 ||
+        top >= side) {
+        return nullptr;
     }
-    return rgba.data();
+    const auto shape = FormDescription::ShapeOn(static_cast<Control>(control));
+    if (!shape) return nullptr;
+    const int rows = std::min(side - top, kBandPixels / side);
+    std::uint32_t* pixels = band.data() + 1;
+    AnswerPicture::DrawRows(*shape, side, top, rows, pixels);
+    // 0xRRGGBB to the bytes R, G, B, A in the module's (little-endian) memory.
+    for (int i = 0; i < rows * side; ++i) {
+        const std::uint32_t c = pixels[i];
+        pixels[i] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    }
+    band[0] = static_cast<std::uint32_t>(rows);
+    return reinterpret_cast<const std::int32_t*>(band.data());
 }
 
 // The quiz's state, for the page's tests: kind, coefficient, denominator,

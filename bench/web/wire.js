@@ -10,27 +10,17 @@
 //
 //   node bench/web/wire.js [--site DIR] [--json FILE]
 //
-// benchmark.js runs it too. Needs the built site (tools/build-web), the
+// benchmark.js runs it too; its ceilings are in goals.js. Needs the built
+// site (tools/build-web, or any built site folder given with --site), the
 // browser tests' packages (tests/web/node_modules) and apache2, nginx and
 // lighttpd (tools/install-deps --web-tests).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
+import { CHROMIUM, LAUNCH_ARGS, VIEWPORT, builtSite, puppeteer } from './browser.js';
+import { CEILINGS } from './goals.js';
 import { SERVERS, missing, startShipped } from './servers.js';
 
-const HERE = path.dirname(fileURLToPath(import.meta.url));
-const REPO = path.resolve(HERE, '../..');
-const require = createRequire(path.join(REPO, 'tests/web/package.json'));
-const puppeteer = require('puppeteer-core');
-
-export const CEILINGS = {
-  first: { apache2: 60000, nginx: 60000, lighttpd: 80000 },
-  next: { apache2: 2000, nginx: 2000, lighttpd: 2000 },
-};
-const VIEWPORT = { width: 1024, height: 768, deviceScaleFactor: 2 };
-const { CHROMIUM_ARGS: LAUNCH_ARGS } = await import(path.join(REPO, 'tests/web/lib.js'));
 const FOLDER = 'ravelto/';
 // The servers counted again with the site's own settings, and how the table names them.
 const SETTINGS = [
@@ -83,7 +73,7 @@ export async function wireVisits(name, siteDir, settings = false) {
   // Each visit in a browser of its own on the same profile, as on another day.
   const launch = () =>
     puppeteer.launch({
-      executablePath: '/usr/bin/chromium',
+      executablePath: CHROMIUM,
       headless: true,
       userDataDir: profile,
       args: LAUNCH_ARGS,
@@ -134,14 +124,14 @@ export function printWire(results) {
       name.padEnd(23),
       String(r.first.bytes).padStart(12),
       String(r.first.responses.length).padStart(9),
-      String(CEILINGS.first[r.server]).padStart(8),
+      String(CEILINGS.first[name]).padStart(8),
       String(r.next.bytes).padStart(13),
       String(r.next.responses.length).padStart(9),
-      String(CEILINGS.next[r.server]).padStart(8),
+      String(CEILINGS.next).padStart(8),
       String(r.bypassed.bytes).padStart(18),
       String(r.bypassed.responses.length).padStart(9),
     ];
-    const over = r.first.bytes > CEILINGS.first[r.server] || r.next.bytes > CEILINGS.next[r.server];
+    const over = r.first.bytes > CEILINGS.first[name] || r.next.bytes > CEILINGS.next;
     console.log(`  ${cells.join(' ')}  ${over ? 'OVER' : 'within'}`);
   }
   for (const [name, r] of Object.entries(results)) {
@@ -160,7 +150,7 @@ export function printWire(results) {
 if (import.meta.url === `file://${process.argv[1]}`) {
   const args = process.argv.slice(2);
   const at = (flag) => (args.includes(flag) ? args[args.indexOf(flag) + 1] : null);
-  const site = path.resolve(at('--site') || path.join(REPO, 'build-web/site'));
+  const site = builtSite(at('--site'), 'wire');
   const results = await wireBenchmark(site);
   printWire(results);
   if (at('--json')) fs.writeFileSync(at('--json'), JSON.stringify(results, null, 2) + '\n');

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -152,6 +153,25 @@ TEST_P(AnswerPictureAtSide, TheGraphIsEveryPixelNearItAndNoOther)
         }
         EXPECT_EQ(missed, 0);
         EXPECT_EQ(added, 0);
+    }
+}
+
+// Drawn a band of rows at a time, as the page draws it in little memory, the
+// picture is the same, whatever the bands' height (one row, one that does not
+// divide the side, the whole).
+TEST_P(AnswerPictureAtSide, BandsMakeTheWholePicture)
+{
+    const int side = GetParam();
+    for (const int band : {1, 7, side / 3 + 1, side}) {
+        SCOPED_TRACE(band);
+        for (Shape shape : kShapes) {
+            std::vector<std::uint32_t> banded(static_cast<std::size_t>(side) * side);
+            for (int top = 0; top < side; top += band) {
+                AnswerPicture::DrawRows(shape, side, top, std::min(band, side - top),
+                                        banded.data() + static_cast<std::size_t>(top) * side);
+            }
+            EXPECT_EQ(banded, AnswerPicture::Draw(shape, side)) << AnswerPicture::Name(shape);
+        }
     }
 }
 

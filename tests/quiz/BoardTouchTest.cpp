@@ -2,12 +2,14 @@
 // magnified view shows and where.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "board/AnswerGraph.h"
 #include "board/BoardPixels.h"
 #include "board/BoardRaster.h"
 #include "board/CursorRing.h"
@@ -233,6 +235,68 @@ TEST(BoardTouchView, PaintsTheBoardMagnifiedAroundTheFinger)
         // The frame.
         EXPECT_EQ(view.At(0, side / 2), (Rgb{102, 102, 102}));
         EXPECT_EQ(view.At(side - 1, side / 2), (Rgb{102, 102, 102}));
+    }
+}
+
+// A raster that notes the box of each thing it is asked to draw, in its own pixels.
+class BoxRaster final : public BoardRaster {
+public:
+    struct Box {
+        double left, top, right, bottom;
+    };
+    void Reset(int w, int h, Rgb) override
+    {
+        width = w;
+        height = h;
+    }
+    void Fill(Rgb) override {}
+    void FillRect(int x, int y, int w, int h, Rgb) override
+    {
+        boxes.push_back({1.0 * x, 1.0 * y, 1.0 * x + w, 1.0 * y + h});
+    }
+    void StrokeLine(double x1, double y1, double x2, double y2, double w, Rgb) override
+    {
+        ++strokes;
+        boxes.push_back({std::min(x1, x2) - w / 2, std::min(y1, y2) - w / 2, std::max(x1, x2) + w / 2,
+                         std::max(y1, y2) + w / 2});
+    }
+    void Ellipse(double cx, double cy, double rx, double ry, double pen, Rgb, Rgb) override
+    {
+        boxes.push_back({cx - rx - pen / 2, cy - ry - pen / 2, cx + rx + pen / 2, cy + ry + pen / 2});
+    }
+    int width = 0;
+    int height = 0;
+    int strokes = 0;
+    std::vector<Box> boxes;
+};
+
+// The view is asked to draw only what it shows: of a hyperbola's several
+// hundred chords on the board, the few that cross it, and of the grid the
+// lines in it; nothing that lies wholly outside it (its pixels, as the test
+// above finds them, are the same).
+TEST(BoardTouchView, DrawsOnlyWhatItShows)
+{
+    BoxRaster boardBoxes;
+    RetainedBoard board(boardBoxes);
+    board.SetRatio(1);
+    DrawGrid(board);
+    DrawAnswerGraph(board, 4, 6, 1);  // y = 6 / χ, drawn as chords
+    const int chords = boardBoxes.strokes;
+    ASSERT_GT(chords, 200);
+
+    BoardTouch touch;
+    touch.SetRoom(-208, -80, 414, 318, 1);
+    touch.Down(At(2, -3));  // on the graph
+    for (const double ratio : {1.0, 3.0}) {
+        BoxRaster view;
+        BoardTouch::Paint(touch.CurrentView(), board, view, ratio);
+        EXPECT_GT(view.strokes, 0) << "the graph crosses the view";
+        EXPECT_LT(view.strokes, chords / 4) << "ratio " << ratio;
+        for (const auto& b : view.boxes) {
+            EXPECT_TRUE(b.right > -1 && b.bottom > -1 && b.left < view.width + 1 && b.top < view.height + 1)
+                << b.left << "," << b.top << " - " << b.right << "," << b.bottom << " outside " << view.width;
+        }
+        EXPECT_LT(view.boxes.size(), boardBoxes.boxes.size() / 4) << "ratio " << ratio;
     }
 }
 

@@ -284,7 +284,8 @@ export const CONTROLS = `
   const out = {};
   for (const el of document.querySelectorAll('#form > [data-name]')) {
     if (el.classList.contains('points')) continue;
-    const shown = [...el.childNodes].filter((n) => !n.classList?.contains('spoken'));
+    // A picture's lettering is drawn, not a text the control shows.
+    const shown = el.localName === 'svg' ? [] : [...el.childNodes].filter((n) => !n.classList?.contains('spoken') && n.localName !== 'svg');
     out[el.dataset.name] = { text: shown.map((n) => n.textContent).join(''), visible: getComputedStyle(el).display !== 'none' };
   }
   return out;`;

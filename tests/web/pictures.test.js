@@ -1,8 +1,9 @@
 // The pictures at every scale of the form and the screen: the answer pictures
 // at exactly their boxes' device pixels (drawn at 1x and 2x, and by the module
 // at any other ratio), and the banners as vector pictures, with no blurred
-// edge at any scale.
+// edge at any scale, their lettering as the picture generator drew it.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import { test } from 'node:test';
 import { serve } from '../../tools/serve-web.mjs';
 import {
@@ -13,6 +14,7 @@ import {
   assertClean,
   canvasPixels,
   closePage,
+  decodePng,
   describeDifference,
   differingPixels,
   openPage,
@@ -216,7 +218,46 @@ async function checkTitleEdge(page, k) {
   }
 }
 
+// The banners at one device pixel a form pixel against the generator's own
+// pictures of them at that size (what the desktop window shows): the same but
+// for the edges' shading, which each engine draws its own way. A lettering
+// missing, another one, or one shifted by a pixel differs in 4 to 27 % of the
+// pixels; the engines here, in under 0.2 %.
+async function checkBannersDrawn(page) {
+  for (const [name, selector] of [
+    ['title', '[data-name="Image2"] > svg'],
+    ['credit', '[data-name="Image1"]'],
+  ]) {
+    const drawn = decodePng(fs.readFileSync(new URL(`../../assets/${name}.png`, import.meta.url)));
+    const shown = await deviceScreenshotOf(page, selector);
+    assert.deepEqual([shown.width, shown.height], [drawn.width, drawn.height], `the ${name} banner's size`);
+    let far = 0;
+    for (let i = 0; i < drawn.data.length; i += 4) {
+      for (let c = 0; c < 3; c++) {
+        if (Math.abs(shown.data[i + c] - drawn.data[i + c]) > 64) {
+          far++;
+          break;
+        }
+      }
+    }
+    assert.ok(
+      far <= 0.01 * drawn.width * drawn.height,
+      `the ${name} banner differs from its picture in ${far} of ${drawn.width * drawn.height} pixels`,
+    );
+  }
+}
+
 forEachEngine((web) => {
+  test('the banners show their lettering as the picture generator drew it', async () => {
+    const page = await web.open({ dpr: 1 });
+    try {
+      await checkBannersDrawn(page);
+      assertClean(page);
+    } finally {
+      await closePage(page);
+    }
+  });
+
   // Where the module draws the answer pictures, the drawn ones cost nothing:
   // never asked for, and the module's are in the form's first frame.
   for (const [dpr, scale] of [

@@ -18,13 +18,13 @@
     fillRect: drawing.fillRect,
     strokeLine: drawing.strokeLine,
     ellipse: drawing.ellipse,
-    pictureFill: (...args) => form.pictures.fill(...args),
   });
 
   // The quiz's entry points on a loaded module.
   page.quiz = (module) => {
     const side = module._ravelto_side();
     return {
+      module,
       // Start-up, the board at `ratio` device pixels per form pixel.
       start: (ratio) => module._ravelto_start(ratio),
       setRatio: (ratio) => module._ravelto_set_ratio(ratio),
@@ -70,11 +70,17 @@
       },
       boardEntry: () => module.UTF8ToString(module._ravelto_board_entry()),
       latticePixel: (i) => module._ravelto_lattice_pixel(i),
-      answerPicture: (control, side) => module._ravelto_answer_picture(control, side),
-      // The answer pictures' ground, `size` device pixels square, as RGBA.
-      groundTile(size) {
-        const at = module._ravelto_ground_tile(size);
-        return new Uint8ClampedArray(module.HEAPU8.buffer, at, size * size * 4);
+      // The next band of rows of control `control`'s answer picture, `side` device pixels square, from
+      // row `top`, as image data (its pixels in the module's memory until the next call); null for none.
+      answerRows(control, side, top) {
+        const at = module._ravelto_answer_rows(control, side, top);
+        if (!at) return null;
+        const rows = new Int32Array(module.HEAPU8.buffer, at, 1)[0];
+        return new ImageData(
+          new Uint8ClampedArray(module.HEAPU8.buffer, at + 4, rows * side * 4),
+          side,
+          rows,
+        );
       },
     };
   };

@@ -35,6 +35,18 @@
   };
   window.RaveltoPage = page;
 
+  // Resolves in a task of its own, soon: a message the page posts itself,
+  // which no browser holds back as it holds back a timer set from a timer (4 ms
+  // and more), so that a start-up in short tasks is not a slow one.
+  const channel = new MessageChannel();
+  const queued = [];
+  channel.port1.onmessage = () => queued.shift()();
+  page.task = () =>
+    new Promise((resolve) => {
+      queued.push(resolve);
+      channel.port2.postMessage(0);
+    });
+
   // The module's WebAssembly, gzip-compressed where the browser can expand it
   // itself, so that it travels small whatever the server does.
   if (page.files.compressedModule && typeof DecompressionStream === 'function') {

@@ -135,23 +135,13 @@
 
     form.layout = () => layout(root, form, hooks);
 
-    // Brings the laid-out controls into the page one by one, each laid out at
-    // once, and lets the page go on whenever a task has run for `budget` ms:
-    // a caption's first layout can take a slow device tens of milliseconds,
-    // all of them in one frame far more. Resolves once all are in.
-    form.reveal = (budget = 10) =>
-      new Promise((resolve) => {
-        const waiting = form.description.controls.map((c) => form.elements[c.id]);
-        (function next() {
-          const began = performance.now();
-          while (waiting.length) {
-            waiting.shift().style.display = '';
-            void root.offsetWidth; // laid out now, in this task
-            if (waiting.length && performance.now() - began >= budget) return setTimeout(next);
-          }
-          resolve();
-        })();
-      });
+    // Brings the laid-out controls into the page, all at once, and lays them
+    // out in this task: one layout shapes every caption, where one layout a
+    // control took twice the time in all.
+    form.reveal = () => {
+      for (const c of form.description.controls) form.elements[c.id].style.display = '';
+      void root.offsetWidth;
+    };
     return form;
   };
 

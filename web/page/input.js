@@ -22,16 +22,26 @@
     let touching = false; // a finger is down on the board and the view shows
     let finger = null; // the pointer of the finger that shows the view
     let board = null;
+    let boardBox = null; // the board's box on the screen, as read when a finger last came down
 
-    // Where a pointer event is, in form pixels from the board's top left.
-    const at = (e) => {
-      const r = board.getBoundingClientRect();
-      return [(e.clientX - r.left) / form.scale, (e.clientY - r.top) / form.scale];
-    };
+    // Where a pointer event is, in form pixels from the board's top left, the board's box `r`.
+    const at = (e, r) => [(e.clientX - r.left) / form.scale, (e.clientY - r.top) / form.scale];
     // Hands the quiz a finger's `what` (0 down, 1 slide, 2 lift, 3 taken over) and shows the view as it says.
     function touch(what, e) {
-      touching = quiz().touch(what, ...(e ? at(e) : [0, 0]));
+      // The board's box is read as a finger comes down, not at each move: a
+      // read lays the page out first, and each move has changed the view.
+      if (what === 0 || !boardBox) boardBox = board.getBoundingClientRect();
+      touching = quiz().touch(what, ...(e ? at(e, boardBox) : [0, 0]));
       showView();
+    }
+    // The style properties this code last set on an element, so that a move
+    // sets only what changed (most often the view's place alone).
+    const written = new Map();
+    function setStyle(el, values) {
+      const last = written.get(el) || written.set(el, {}).get(el);
+      for (const [name, value] of Object.entries(values)) {
+        if (last[name] !== value) el.style[name] = last[name] = value;
+      }
     }
     function showView() {
       const place = touching ? quiz().touchView(form.ratio) : null;
@@ -39,18 +49,16 @@
       if (!place) return;
       const [left, top, side, band] = place;
       const dpr = window.devicePixelRatio || 1;
-      const css = (v) => Math.round(v * form.ratio) / dpr + 'px';
-      Object.assign(view.style, {
-        left: `calc(${board.style.left} + ${css(left)})`,
-        top: `calc(${board.style.top} + ${css(top)})`,
-        width: picture.width / dpr + 'px',
-        height: picture.height / dpr + 'px',
+      const device = (v) => Math.round(v * form.ratio) / dpr;
+      const css = (v) => device(v) + 'px';
+      const square = { width: picture.width / dpr + 'px', height: picture.height / dpr + 'px' };
+      setStyle(view, {
+        left: parseFloat(board.style.left) + device(left) + 'px',
+        top: parseFloat(board.style.top) + device(top) + 'px',
+        ...square,
       });
-      Object.assign(picture.style, {
-        width: picture.width / dpr + 'px',
-        height: picture.height / dpr + 'px',
-      });
-      Object.assign(label.style, { height: css(band), lineHeight: css(band), fontSize: css(band * 0.75) });
+      setStyle(picture, square);
+      setStyle(label, { height: css(band), lineHeight: css(band), fontSize: css(band * 0.75) });
       // Laid out anew only when the point changes, not at each move.
       const named = quiz().touchLabel();
       if (label.textContent !== named) label.textContent = named;
@@ -58,6 +66,7 @@
 
     // Tells the quiz the room the view may take: the form around the board, as laid out.
     function place() {
+      boardBox = null;
       if (!quiz()) return;
       const [x, y] = form.description.controls.find((c) => c.kind === 'board').rect;
       quiz().touchRoom(-x, -y, form.description.width, form.description.height, form.scale);

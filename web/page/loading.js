@@ -233,14 +233,15 @@
   page.loadFont = function () {
     // The files are on their way: the page says so from the second second
     // after it was asked for (a quick start never shows it; the time its own
-    // arrival took counts), until the form or a message shows (its style).
+    // arrival took counts), until the form or a message shows (its style). It
+    // is out of the page until then: its words, laid out in the system's face,
+    // would have that face looked up (costly the first time) on every start.
     const loading = document.getElementById('message-loading');
-    loading.style.animationDelay = Math.max(0, 1000 - performance.now()) + 'ms';
     // Seen, not read: a screen reader's reading of the page on load that begins at
     // this message, which goes as the form comes, leaves Orca silent at the next
     // focus move; with nothing to read before the form, it reads nothing.
     loading.setAttribute('aria-hidden', 'true');
-    loading.hidden = false;
+    setTimeout(() => (loading.hidden = false), Math.max(0, 1000 - performance.now()));
     if (!document.fonts) return Promise.resolve();
     const file = page.files.font;
     if (page.oneFile) {

@@ -95,66 +95,73 @@
   const drawing = page.drawing(form);
   // The module's file is already on its way (early.js); setting the module up
   // to receive it is a task of its own, not the page script's first run.
-  const loaded = new Promise((resolve) => setTimeout(resolve)).then(() =>
-    page.loadModule(page.callbacks(form, drawing), () => page.explain([{ why: 'abort' }])),
-  );
+  const loaded = page
+    .task()
+    .then(() => page.loadModule(page.callbacks(form, drawing), () => page.explain([{ why: 'abort' }])))
+    .then(page.quiz);
 
   // Runs each step in a task of its own, so that none holds the page up for
   // long (a slow device's first tap waits on the longest); resolves once all
   // have run, or rejects with the first one's error.
   const stepByStep = (steps) =>
-    steps.reduce(
-      (before, step) => before.then(() => new Promise((resolve) => setTimeout(resolve))).then(() => step()),
-      Promise.resolve(),
-    );
+    steps.reduce((before, step) => before.then(page.task).then(() => step()), Promise.resolve());
   // Runs `then` in a task of its own once the next frame is drawn.
-  const nextFrame = (then) => requestAnimationFrame(() => setTimeout(then));
+  const nextFrame = (then) => requestAnimationFrame(() => page.task().then(then));
 
-  // The form is built and laid out while the module is still on its way, once
-  // the face is here, so that no label is shaped first in another face; it is
-  // shown once the module has posed the first question.
+  // The form is built and laid out while the module and the font are on their
+  // way; its controls come into the page, and their captions are shaped, only
+  // once the face is here. The module draws the answer pictures as soon as it
+  // is here: they need neither the face nor the question.
   const prepared = stepByStep([
     form.build,
-    () => fontReady.catch(() => {}),
     () => {
       form.layout();
       window.addEventListener('resize', form.layout);
       watchRatio();
     },
   ]);
+  Promise.all([loaded, prepared])
+    .then(([bridge]) => stepByStep(form.pictures.steps(bridge)))
+    .catch(() => {}); // told below
   Promise.allSettled([loaded, fontReady, prepared]).then((results) => {
     const failures = results.filter((r) => r.status === 'rejected').map((r) => r.reason);
     if (failures.length) {
       page.explain(failures);
       offline.forget(failures);
-    } else setTimeout(() => start(results[0].value)); // a task of its own, not the last step's
+    } else page.task().then(() => start(results[0].value)); // a task of its own, not the last step's
   });
 
-  function start(module) {
+  function start(bridge) {
     drawing.hold();
-    quiz = page.quiz(module);
+    quiz = bridge;
     pass(() => quiz.start(form.ratio));
     input.place();
     // The controls come into the page with the question's captions, so that
-    // each is laid out once, and a few at a time: a caption's first layout is
-    // costly. The answer pictures are in the form's first frame: the drawn
-    // ones, or, where none is asked for (at any ratio but 1 and 2), the
-    // module's, each painted in a task of its own before the form shows.
+    // each is laid out once. The answer pictures are in the form's first
+    // frame: the drawn ones, or, where none is asked for (at any ratio but 1
+    // and 2), the module's, each painted in a task of its own before the form
+    // shows (most often long before: a ratio changed since has them painted anew).
     stepByStep([form.reveal, ...form.pictures.steps(quiz)]).then(() => {
       root.classList.add('ready');
       // The board's painting comes a frame after the form.
       nextFrame(() => {
         drawing.release();
         root.classList.add('painted');
-        // The board's points for screen readers, a row of them in each
-        // frame from the one after the board's first, so that no frame lays
-        // out more than one; all at once should the learner reach the board
-        // before. Then the site is kept for use offline.
-        const more = () => (grid.makeRow() ? nextFrame(more) : offline.started());
+        // The board's points for screen readers, from the frame after the
+        // board's first: rows of them in each frame, as many as some 4 ms
+        // allow (out of the page while the answer buttons cover the board,
+        // they take no layout then), so that no task is long and few frames
+        // pass; all at once should the learner reach the board before. Then
+        // the site is kept for use offline.
+        const more = () => {
+          const began = performance.now();
+          while (grid.makeRow()) if (performance.now() - began >= 4) return nextFrame(more);
+          offline.started();
+        };
         nextFrame(more);
       });
     });
-    window.ravelto = { module, layout: form.layout, madePoints: grid.made }; // for the page's tests
+    window.ravelto = { module: quiz.module, layout: form.layout, madePoints: grid.made }; // for the page's tests
   }
 
   // Lays out anew when the screen's pixel ratio changes (zoom, another screen).

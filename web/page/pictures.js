@@ -24,9 +24,6 @@
     const url = (name, k) =>
       inlined ? inlined[drawnName(name, k)] : 'pictures/' + drawnName(name, k) + '.png';
     const drawn = []; // by control number: the drawn picture asked for at the ratio, if any
-    let context = null; // the module's picture being painted
-    let fillColour = -1;
-    let groundTile = null; // made once, by the module, when first wanted
 
     // Shows in `button` the drawn picture at `url`, and returns it. Each address
     // has an <img> of its own, made when first wanted and never pointed
@@ -67,13 +64,11 @@
       const side = Math.round(c.pictureSize * ratio);
       if (picture.hidden || picture.width === side) return;
       picture.width = picture.height = side;
-      context = picture.getContext('2d', { alpha: false });
-      groundTile = groundTile || makeGroundTile(quiz);
-      context.fillStyle = context.createPattern(groundTile, 'repeat');
-      context.fillRect(0, 0, side, side);
-      fillColour = -1;
-      quiz.answerPicture(c.id, side);
-      context = null;
+      const context = picture.getContext('2d', { alpha: false });
+      // Its pixels, a band of rows at a time, straight from the module's memory.
+      for (let top = 0, band; top < side && (band = quiz.answerRows(c.id, side, top)); top += band.height) {
+        context.putImageData(band, 0, top);
+      }
     }
     const answers = () => form.description.controls.filter((c) => c.kind === 'pictureButton');
 
@@ -104,24 +99,6 @@
       // The module paints each picture no drawn one stands for; all at once, or one step each.
       paint: (quiz) => answers().forEach((c) => paint(quiz, c)),
       steps: (quiz) => answers().map((c) => () => paint(quiz, c)),
-      // What the module paints a picture with.
-      fill(x, y, width, height, colour) {
-        if (colour !== fillColour) {
-          // the graph's many rows share one colour
-          fillColour = colour;
-          context.fillStyle = page.colour(colour);
-        }
-        context.fillRect(x, y, width, height);
-      },
     };
   };
-
-  // The pictures' dithered ground, device pixel for device pixel, to repeat across them.
-  function makeGroundTile(quiz) {
-    const size = 128;
-    const tile = document.createElement('canvas');
-    tile.width = tile.height = size;
-    tile.getContext('2d').putImageData(new ImageData(quiz.groundTile(size), size, size), 0, 0);
-    return tile;
-  }
 })(window.RaveltoPage);

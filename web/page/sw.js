@@ -73,14 +73,21 @@ async function keepIfHad(cache, address) {
 }
 
 self.addEventListener('install', (event) => {
-  // The page's own address is answered from what is kept without starting the worker, where the browser can.
+  // The page's own address, and the files it cannot run without, are answered
+  // from what is kept without starting the worker, where the browser can (or
+  // from the server, should the store have been dropped since). A folder's name
+  // that the browser cannot take as a pattern leaves every request to the worker.
   if (event.addRoutes) {
-    const path = new URL(self.registration.scope).pathname;
-    event
-      .addRoutes({
-        condition: { urlPattern: { pathname: path, search: '' }, requestMode: 'navigate' },
+    const rule = (address, requestMode) => {
+      const { pathname, search } = new URL(address, self.registration.scope);
+      const urlPattern = { pathname, search: search.slice(1) };
+      return {
+        condition: requestMode ? { urlPattern, requestMode } : { urlPattern },
         source: { cacheName: CACHE },
-      })
+      };
+    };
+    event
+      .addRoutes(REQUIRED.map(pick).map((address) => rule(address, address === './' && 'navigate')))
       .catch(() => {});
   }
   event.waitUntil(

@@ -1,12 +1,15 @@
 // Prints what the page is made from, for the site's build:
 //   - on its first line, every character the page can draw with the program's
 //     face (the design captions, the quiz's texts and the digits of the numbers
-//     it shows) and those of the board's point names, which are never drawn but
-//     laid out in that face over the board, from which the font subset is made;
+//     it shows) and those of the texts it lays out unseen in that face for
+//     screen readers (the equation as it is heard, the board's point names over
+//     the board), from which the font subset is made: a character laid out in
+//     another face would have the system's fonts looked up, costly the first time;
 //   - on its second line, the form's description as JSON (the window, and each
 //     control's place, looks, caption, visibility, picture, tab order and
 //     accessible name, in stacking order, and the names of the board's keys, in the order of its key table),
 //     which the page builds its form from while the module is still loading.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -88,6 +91,13 @@ int main()
     for (const auto& entry : FormDescription::Controls()) text += entry.caption;
     for (std::string_view t : Texts::kAll) text += t;
     QuizState state;
+    // The whole equation as a screen reader hears it: laid out, unseen, on its panel, in every form.
+    for (std::int16_t kind = 1; kind <= 4; ++kind) {
+        state.kind = kind;
+        state.coefficient = -1;
+        state.denominator = -1;
+        text += Speech::SpokenEquation(state);
+    }
     for (int X = BoardUnits::kLatticeMin; X <= BoardUnits::kLatticeMax; ++X) {
         for (int Y = BoardUnits::kLatticeMin; Y <= BoardUnits::kLatticeMax; ++Y) {
             text += Speech::PointName(state, {X, Y});

@@ -10,7 +10,7 @@ the font subset with its licence (font_subset.py), the guide for teachers, the
 answer pictures and the icons (recompressed), the web app manifest, the server
 files (server_files.py) and the service worker with the list of files it keeps
 and their digests (site_manifest.py). The banners travel in the page
-(compaction.py). The one-file page gets the same with everything inlined, for
+(compaction.py), their lettering in the font (lettering.py). The one-file page gets the same with everything inlined, for
 use from file:// without a server. Both pages carry a Content-Security-Policy
 that allows exactly what they need.
 """
@@ -25,6 +25,7 @@ import sys
 
 import compaction
 import font_subset
+import lettering
 import server_files
 import site_manifest
 from font_subset import FONT_FILE, LICENCE_FILE
@@ -119,13 +120,14 @@ def main():
     form = json.loads(form_json)
     banners_named = [c["picture"] for c in form["controls"] if c["kind"] == "picture"]
     answers = [c["picture"] for c in form["controls"] if c["kind"] == "pictureButton"]
-    font_subset.subset_font(a.font, "".join(sorted(set(text))), site / FONT_FILE)
-    (site / LICENCE_FILE).write_text(font_subset.licence_text(a.licence), encoding="utf-8")
-
     vectors = [p for p in a.pictures if p.endswith(".svg")]
     if sorted(pathlib.Path(p).stem for p in vectors) != sorted(banners_named):
         sys.exit(f"the banners {banners_named} want pictures of their own: {vectors}")
-    carried = compaction.banners(vectors)
+    # The banners' lettering travels in the font, drawn as text in the page.
+    banner_svgs, letterings = lettering.carried(vectors, font_subset.FONT_FAMILY)
+    font_subset.subset_font(a.font, "".join(sorted(set(text))), site / FONT_FILE, letterings)
+    (site / LICENCE_FILE).write_text(font_subset.licence_text(a.licence), encoding="utf-8")
+    carried = compaction.banners(banner_svgs)
     for picture in a.pictures:
         if picture in vectors:
             continue  # carried in the page
@@ -146,7 +148,8 @@ def main():
     compressed = subprocess.run([a.zopfli, "--gzip", "-c", str(site / MODULE_FILE)], check=True,
                                 capture_output=True).stdout
     (site / COMPRESSED_MODULE_FILE).write_bytes(compressed)
-    shutil.copyfile(page / MANIFEST_FILE, site / MANIFEST_FILE)
+    (site / MANIFEST_FILE).write_text(
+        compaction.compact_json((page / MANIFEST_FILE).read_text(encoding="utf-8")), encoding="utf-8")
     style = compaction.compact_css((page / "style.css").read_text(encoding="utf-8"))
     addresses = {f: versioned(site, f) for f in (MODULE_FILE, COMPRESSED_MODULE_FILE, FONT_FILE)}
     files = {"module": MODULE_FILE, "moduleAddress": addresses[MODULE_FILE], "font": FONT_FILE,

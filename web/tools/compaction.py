@@ -1,9 +1,10 @@
 """What the site's text files lose on the way to the browser, the same
 content in fewer bytes: the scripts minified (by terser, web/tools/minify.mjs),
-the style without its comments and indents, and the banners' vector pictures
-with their paths written short, as one <template> the page carries."""
+the style without its comments and indents, the manifest without its spaces,
+and the banners' vector pictures (their lettering drawn with the page's font,
+lettering.py) with their paths written short, as one <template> the page
+carries."""
 import json
-import pathlib
 import re
 import subprocess
 
@@ -78,17 +79,23 @@ def short_svg(text):
 
 def banners(pictures):
     """The banners as the page carries them: a <template> of inline vector
-    pictures, each marked with its name, its paths written short, on one line,
-    its ids made its own (the page holds them all in one document)."""
+    pictures (`pictures`, their texts by name), each marked with its name, its
+    paths written short, on one line, its ids made its own (the page holds them
+    all in one document)."""
     out = []
-    for picture in pictures:
-        name = pathlib.Path(picture).stem
-        svg = short_svg(pathlib.Path(picture).read_text(encoding="utf-8"))
+    for name, text in pictures.items():
+        svg = short_svg(text)
         svg = re.sub(r"<\?xml[^>]*>|<!--.*?-->", "", svg, flags=re.S).strip()
         svg = svg.replace(' id="', f' id="{name}-').replace(' href="#', f' href="#{name}-')
         svg = re.sub(r">\s+<", "><", svg).replace("<svg ", f'<svg data-picture="{name}" ', 1)
         out.append(svg)
     return '<template id="banners">' + "".join(out) + "</template>"
+
+
+def compact_json(text):
+    """A JSON file (the web app's manifest) as it travels: the same data with
+    no space between its tokens."""
+    return json.dumps(json.loads(text), ensure_ascii=False, separators=(",", ":")) + "\n"
 
 
 CSS_TOKEN = re.compile(r'("(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\')|/\*.*?\*/', re.S)

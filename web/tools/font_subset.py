@@ -1,15 +1,17 @@
 """The page's face: a subset of IPAGothic holding only the characters the
-program draws or lays out, under a name of its own, and the font's licence as
-plain text to travel beside it."""
+program draws or lays out, and the banners' lettering (lettering.py), under a
+name of its own, and the font's licence as plain text to travel beside it."""
 import pathlib
 import sys
+
+import lettering
 
 FONT_FAMILY = "Ravelto Gothic"
 FONT_FILE = "ravelto-gothic.woff2"
 LICENCE_FILE = "LICENSE-font.txt"
 
 
-def subset_font(source, text, target):
+def subset_font(source, text, target, letterings=()):
     from fontTools import subset
     from fontTools.ttLib import TTFont
 
@@ -27,6 +29,7 @@ def subset_font(source, text, target):
     subsetter = subset.Subsetter(options)
     subsetter.populate(text=text)
     subsetter.subset(font)
+    lettering.add_glyphs(font, letterings)
     # A subset is a derived font: it goes under a name of its own.
     names = font["name"]
     original = names.getDebugName(4) or "IPAGothic"
@@ -58,8 +61,9 @@ def licence_text(copyright_file):
         sys.exit("build_site: no IPA licence text in " + copyright_file)
     head = (
         f"{FONT_FILE} (font name \"{FONT_FAMILY}\") is a subset of IPAGothic (IPAゴシック),\n"
-        "holding only the characters Ravelto draws or lays out. It is a derived program of the\n"
-        "IPA Font and is distributed under the IPA Font License Agreement v1.0 below.\n"
+        "holding only the characters Ravelto draws or lays out, and the lettering of its two\n"
+        "banners as two glyphs, outlines drawn from IPAPGothic (IPA Pゴシック). It is a derived\n"
+        "program of the IPA Font and is distributed under the IPA Font License Agreement v1.0 below.\n"
         "The original font is available from https://moji.or.jp/ipafont/ and in\n"
         "Debian's package fonts-ipafont-gothic.\n\n"
     )
