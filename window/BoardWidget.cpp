@@ -213,7 +213,8 @@ bool BoardWidget::eventFilter(QObject* watched, QEvent* event)
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
         // The window's own touch events carry every finger, whichever control it lands on.
-        if (watched != static_cast<QObject*>(window()->windowHandle())) return QWidget::eventFilter(watched, event);
+        if (watched != static_cast<QObject*>(window()->windowHandle()))
+            return QWidget::eventFilter(watched, event);
         if (!FollowFingers(static_cast<QTouchEvent*>(event))) return QWidget::eventFilter(watched, event);
         if (input_) input_(false);  // a finger landed
         break;
@@ -325,7 +326,8 @@ bool BoardWidget::FollowFingers(const QTouchEvent* event)
         case QEventPoint::Released:
             if (!ours) break;
             fingers_.erase(p.id());
-            if (const std::optional<LatticePoint> taken = touch_.Up(where); taken && mouseDown_ && !Covered()) {
+            if (const std::optional<LatticePoint> taken = touch_.Up(where);
+                taken && mouseDown_ && !Covered()) {
                 mouseDown_(kLeftButton, 0, static_cast<float>(taken->X), static_cast<float>(taken->Y));
                 TellPointChanges();
             }

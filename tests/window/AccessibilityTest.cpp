@@ -201,7 +201,9 @@ TEST_F(Accessibility, AMarkByAFingerOrAScreenReaderIsToldOfItsPoint)
     ASSERT_EQ(form->QuizLogic().State().Mark(1, -2), 1);
     EXPECT_EQ(toldOf({1, -2}), 1) << "the finger's mark";
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->Picture1());
-    board->child(BoardAccessible::IndexOf({-1, 2}))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    board->child(BoardAccessible::IndexOf({-1, 2}))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_EQ(form->QuizLogic().State().Mark(-1, 2), 1);
     EXPECT_EQ(toldOf({-1, 2}), 1) << "the screen reader's mark";
 }

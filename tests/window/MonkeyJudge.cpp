@@ -23,8 +23,8 @@ const std::string kAskShape = "●グラフの形はどれ？●";
 const std::string kMarkThree = "●座標を３つ指定せよ●";
 const std::string kMarkFour = "●座標を４つ指定せよ●";
 const std::string kDone = "●OK!　次の問題だ！●";
-const std::string kLineHint = "χ分の は反比例";     // set by a line's button
-const std::string kHyperbolaHint = "～χは比例";    // set by a hyperbola's button
+const std::string kLineHint = "χ分の は反比例";  // set by a line's button
+const std::string kHyperbolaHint = "～χは比例";  // set by a hyperbola's button
 const std::string kCovered = "答えのボタンで隠れている。先にグラフの形を選ぶ";
 
 // The board: 200 logical pixels over 16.1 units; a disc is half a unit across each way from its point.
@@ -77,7 +77,8 @@ std::optional<PointName> ParsePointName(const std::string& name)
         return true;
     };
     PointName p{};
-    if (!literal("(") || !number(p.point.first) || !literal(", ") || !number(p.point.second) || !literal(") ")) {
+    if (!literal("(") || !number(p.point.first) || !literal(", ") || !number(p.point.second) ||
+        !literal(") ")) {
         return std::nullopt;
     }
     const std::string mark = name.substr(at);
@@ -108,7 +109,9 @@ MonkeyJudge::MonkeyJudge(const MonkeyPlay& play, ToldRecord& told) : play_(play)
 std::vector<Failure> MonkeyJudge::Judge()
 {
     std::vector<Failure> out;
-    const auto fail = [&out](const char* check, const std::string& message) { out.push_back({check, message}); };
+    const auto fail = [&out](const char* check, const std::string& message) {
+        out.push_back({check, message});
+    };
     Form1& form = play_.Window();
     BoardWidget* board = form.Picture1();
     const LearnerRecord& record = play_.Record();
@@ -134,7 +137,8 @@ std::vector<Failure> MonkeyJudge::Judge()
         return out;
     }
     const ShownEquation& equation = *shown;
-    if (!equation.Askable()) fail("equation", "the window shows " + equation.Text() + ", which no question asks");
+    if (!equation.Askable())
+        fail("equation", "the window shows " + equation.Text() + ", which no question asks");
     const std::string spoken = S(widget(Control::Label2)->accessibleName());
     if (ReadSpokenEquation(spoken) != equation) {
         fail("equation", "the panel is named \"" + spoken + "\" for " + equation.Text());
@@ -146,8 +150,9 @@ std::vector<Failure> MonkeyJudge::Judge()
     }
     const std::string intro = "第" + std::to_string(*number) + "問。" + spoken + "。グラフの形はどれ？";
     if (S(widget(Control::Command11)->accessibleDescription()) != intro) {
-        fail("equation", "the first answer button says \"" + S(widget(Control::Command11)->accessibleDescription()) +
-                             "\", not \"" + intro + "\"");
+        fail("equation", "the first answer button says \"" +
+                             S(widget(Control::Command11)->accessibleDescription()) + "\", not \"" + intro +
+                             "\"");
     }
     const int needed = equation.PointsNeeded();
     const std::string instruction = stage == Seen::ShapeChoice ? kAskShape
@@ -155,7 +160,8 @@ std::vector<Failure> MonkeyJudge::Judge()
                                     : needed == 4              ? kMarkFour
                                                                : kMarkThree;
     if (text(Control::Label10) != instruction) {
-        fail("stage", "the instruction reads \"" + text(Control::Label10) + "\", not \"" + instruction + "\"");
+        fail("stage",
+             "the instruction reads \"" + text(Control::Label10) + "\", not \"" + instruction + "\"");
     }
 
     // The discs painted on the board, read from its picture.
@@ -175,8 +181,10 @@ std::vector<Failure> MonkeyJudge::Judge()
             const auto [px, py] = BoardPixelOf(x, y);
             const double cx = px * ratio, cy = py * ratio, reach = 0.8 * kDiscRadius * ratio;
             int red = 0, seen = 0;
-            for (int sy = std::max(0, static_cast<int>(cy - reach)); sy <= std::min(picture.height() - 1, static_cast<int>(cy + reach)); ++sy) {
-                for (int sx = std::max(0, static_cast<int>(cx - reach)); sx <= std::min(picture.width() - 1, static_cast<int>(cx + reach)); ++sx) {
+            for (int sy = std::max(0, static_cast<int>(cy - reach));
+                 sy <= std::min(picture.height() - 1, static_cast<int>(cy + reach)); ++sy) {
+                for (int sx = std::max(0, static_cast<int>(cx - reach));
+                     sx <= std::min(picture.width() - 1, static_cast<int>(cx + reach)); ++sx) {
                     if (std::hypot(sx + 0.5 - cx, sy + 0.5 - cy) > reach) continue;
                     const QRgb c = picture.pixel(sx, sy);
                     if (RingBlue(c)) continue;
@@ -220,8 +228,7 @@ std::vector<Failure> MonkeyJudge::Judge()
     if ((stage == Seen::ShapeChoice && count != 0) || (stage == Seen::Marking && count >= needed) ||
         (stage == Seen::Done && count != needed)) {
         fail("count", std::to_string(count) + " discs while the controls show " +
-                          kStageNames[static_cast<int>(stage)] +
-                          " of " + equation.Text());
+                          kStageNames[static_cast<int>(stage)] + " of " + equation.Text());
     }
     for (const auto& [x, y] : discs) {
         if (!equation.OnGraph(x, y)) {
@@ -241,7 +248,8 @@ std::vector<Failure> MonkeyJudge::Judge()
                 });
                 if (!inDisc) {
                     std::ostringstream where;
-                    where << "red at the board's pixel " << x / ratio << "," << y / ratio << " outside every disc";
+                    where << "red at the board's pixel " << x / ratio << "," << y / ratio
+                          << " outside every disc";
                     fail("answer-graph", where.str());
                     y = picture.height();
                     break;
@@ -258,7 +266,8 @@ std::vector<Failure> MonkeyJudge::Judge()
             const auto [px, py] = BoardPixelOf(x, y);
             bool red = false;
             for (int dy = -2; dy <= 2 && !red; ++dy)
-                for (int dx = -2; dx <= 2 && !red; ++dx) red = Reddish(pixel(px + dx / ratio, py + dy / ratio));
+                for (int dx = -2; dx <= 2 && !red; ++dx)
+                    red = Reddish(pixel(px + dx / ratio, py + dy / ratio));
             if (!red) {
                 std::ostringstream where;
                 where << "no red where the answer graph of " << equation.Text() << " passes x = " << x;
@@ -302,8 +311,9 @@ std::vector<Failure> MonkeyJudge::Judge()
     }
     const bool viewShown = board->View() && board->View()->isVisible();
     if (viewShown != (resting != nullptr)) {
-        fail("view", viewShown ? "the magnified view shows with no finger resting alone on the uncovered board"
-                               : "a finger rests alone on the board, and no magnified view shows");
+        fail("view", viewShown
+                         ? "the magnified view shows with no finger resting alone on the uncovered board"
+                         : "a finger rests alone on the board, and no magnified view shows");
     } else if (resting) {
         const QPoint at = resting->at - boardRect.topLeft();
         const Point p = NearestLearnersPoint(at.x(), at.y());
@@ -316,8 +326,8 @@ std::vector<Failure> MonkeyJudge::Judge()
     // After a key, the focus is on a control that shows.
     QWidget* focus = QApplication::focusWidget();
     if (record.keyReached && form.isActiveWindow()) {
-        if (!focus || !form.isAncestorOf(focus) || !focus->isVisible() || focus->focusPolicy() == Qt::NoFocus ||
-            (focus == board && stage == Seen::ShapeChoice)) {
+        if (!focus || !form.isAncestorOf(focus) || !focus->isVisible() ||
+            focus->focusPolicy() == Qt::NoFocus || (focus == board && stage == Seen::ShapeChoice)) {
             fail("focus", "after the key the focus is on " +
                               (focus ? std::string(focus->metaObject()->className()) +
                                            (focus == board ? " (the board, covered or untakable)" : "")
@@ -329,9 +339,10 @@ std::vector<Failure> MonkeyJudge::Judge()
         const std::pair<const QObject*, int> expected{
             focus, focus == board && focusedPoint ? boardIface->indexOfChild(focusedPoint) : -1};
         if (told_.LastFocus() != expected) {
-            fail("focus-told", "the focus is on " + std::string(focus->metaObject()->className()) +
-                                   (expected.second >= 0 ? " point " + S(focusedPoint->text(QAccessible::Name)) : "") +
-                                   ", last told on another object");
+            fail("focus-told",
+                 "the focus is on " + std::string(focus->metaObject()->className()) +
+                     (expected.second >= 0 ? " point " + S(focusedPoint->text(QAccessible::Name)) : "") +
+                     ", last told on another object");
         }
     }
 
@@ -374,19 +385,22 @@ std::vector<Failure> MonkeyJudge::Judge()
         words += marks + "。" + (stage == Seen::Done ? "答えのグラフが描かれた" : remaining);
     }
     if (S(board->accessibleDescription()) != words) {
-        fail("board-words", "the board says \"" + S(board->accessibleDescription()) + "\", not \"" + words + "\"");
+        fail("board-words",
+             "the board says \"" + S(board->accessibleDescription()) + "\", not \"" + words + "\"");
     }
     for (int i = 0; i < boardIface->childCount(); ++i) {
         QAccessibleInterface* child = boardIface->child(i);
         const std::string said = child ? S(child->text(QAccessible::Description)) : "";
         if (said.empty()) continue;
-        const std::string entry = stage == Seen::Marking ? instruction.substr(std::string("●").size(),
-                                                                              instruction.size() - 2 * std::string("●").size()) +
-                                                               "。" + marks + "。" + remaining
-                                                         : marks + "。答えのグラフが描かれた";
+        const std::string entry = stage == Seen::Marking
+                                      ? instruction.substr(std::string("●").size(),
+                                                           instruction.size() - 2 * std::string("●").size()) +
+                                            "。" + marks + "。" + remaining
+                                      : marks + "。答えのグラフが描かれた";
         if (child != focusedPoint || said != entry) {
-            fail("board-words", "the point " + S(child->text(QAccessible::Name)) + " says \"" + said + "\"" +
-                                    (child != focusedPoint ? ", though the focus is not on it" : ", not \"" + entry + "\""));
+            fail("board-words",
+                 "the point " + S(child->text(QAccessible::Name)) + " says \"" + said + "\"" +
+                     (child != focusedPoint ? ", though the focus is not on it" : ", not \"" + entry + "\""));
         }
     }
 
@@ -401,7 +415,8 @@ std::vector<Failure> MonkeyJudge::Judge()
         fail("words", "the window has no object that speaks a press's words");
     } else if (!said->empty()) {
         const std::optional<PointName> point = ParsePointName(said->substr(0, said->find("。")));
-        const std::string rest = said->find("。") == std::string::npos ? "" : said->substr(said->find("。") + 3);
+        const std::string rest =
+            said->find("。") == std::string::npos ? "" : said->substr(said->find("。") + 3);
         std::string wrong;
         if (*said == kLineHint || *said == kHyperbolaHint) {
             if (stage != Seen::ShapeChoice) {
@@ -420,7 +435,8 @@ std::vector<Failure> MonkeyJudge::Judge()
         } else {
             wrong = "no words of the window's";
         }
-        if (!wrong.empty()) fail("words", "the words kept for a screen reader are \"" + *said + "\", but " + wrong);
+        if (!wrong.empty())
+            fail("words", "the words kept for a screen reader are \"" + *said + "\", but " + wrong);
     }
     for (const QString& shownWords : told_.TakeNotifications()) {
         if (shownWords.isEmpty()) {
@@ -441,8 +457,9 @@ std::vector<Failure> MonkeyJudge::Judge()
         }
         if (stage_ != Seen::ShapeChoice || rightPick) continue;
         const std::string name = S(widget(p.control)->accessibleName());
-        const bool line = name.size() >= std::string("直線").size() &&
-                          name.compare(name.size() - std::string("直線").size(), std::string::npos, "直線") == 0;
+        const bool line =
+            name.size() >= std::string("直線").size() &&
+            name.compare(name.size() - std::string("直線").size(), std::string::npos, "直線") == 0;
         if (name == equation.RightAnswerName()) {
             rightPick = true;
         } else {
@@ -455,20 +472,23 @@ std::vector<Failure> MonkeyJudge::Judge()
         int mine = 0, others = 0;
         for (const ButtonPress& p : play_.Presses()) (p.control == *record.mustPress ? mine : others)++;
         if (mine != 1 || others != 0) {
-            fail("press", "the press of the shown " + Name(*record.mustPress) + " pressed it " + std::to_string(mine) +
-                              " times and other buttons " + std::to_string(others) + " times");
+            fail("press", "the press of the shown " + Name(*record.mustPress) + " pressed it " +
+                              std::to_string(mine) + " times and other buttons " + std::to_string(others) +
+                              " times");
         }
     }
 
-    // A question posed: only by 「出題」, once, from a question done, with the answers back and the board clean.
+    // A question posed: only by 「出題」, once, from a question done, with the answers back and the board
+    // clean.
     if (*number != number_) {
         if (*number != number_ + 1 || stage_ != Seen::Done || nextPresses == 0) {
-            fail("next-question", "第" + std::to_string(*number) + "問 after 第" + std::to_string(number_) + "問 in " +
-                                      kStageNames[static_cast<int>(stage_)] +
+            fail("next-question", "第" + std::to_string(*number) + "問 after 第" + std::to_string(number_) +
+                                      "問 in " + kStageNames[static_cast<int>(stage_)] +
                                       " with 出題 pressed " + std::to_string(nextPresses) + " times");
         }
         if (stage != Seen::ShapeChoice || hint || count != 0) {
-            fail("next-question", "the new question does not start with the answer buttons, no hint, a clean board");
+            fail("next-question",
+                 "the new question does not start with the answer buttons, no hint, a clean board");
         }
         if (form.isActiveWindow() && focus != widget(Control::Command11)) {
             fail("next-question", "the new question's focus is not on the first answer button");
@@ -477,8 +497,10 @@ std::vector<Failure> MonkeyJudge::Judge()
         lastPickLine_.reset();
         ++questionsPosed_;
     } else {
-        if (static_cast<int>(stage) < static_cast<int>(stage_)) fail("stage", "the question's stage went back");
-        if (nextPresses > 0 && stage_ == Seen::Done) fail("next-question", "出題 was pressed and posed nothing");
+        if (static_cast<int>(stage) < static_cast<int>(stage_))
+            fail("stage", "the question's stage went back");
+        if (nextPresses > 0 && stage_ == Seen::Done)
+            fail("next-question", "出題 was pressed and posed nothing");
         if (stage_ == Seen::ShapeChoice && rightPick && stage == Seen::ShapeChoice) {
             fail("stage", "a right pick left the answer buttons showing");
         }
@@ -491,10 +513,12 @@ std::vector<Failure> MonkeyJudge::Judge()
     // The hint: shown in the shape choice after a pick from the wrong family, with that family's words.
     if (hint) {
         const std::string expected = lastPickLine_ && *lastPickLine_ ? kLineHint : kHyperbolaHint;
-        if (stage != Seen::ShapeChoice || !wrongFamilyPicked_ || !lastPickLine_ || text(Control::Label9) != expected) {
+        if (stage != Seen::ShapeChoice || !wrongFamilyPicked_ || !lastPickLine_ ||
+            text(Control::Label9) != expected) {
             fail("hint", "the hint \"" + text(Control::Label9) + "\" shows" +
-                             (wrongFamilyPicked_ ? ", the last pick a " + std::string(*lastPickLine_ ? "line" : "hyperbola")
-                                                 : ", with no pick from the wrong family"));
+                             (wrongFamilyPicked_
+                                  ? ", the last pick a " + std::string(*lastPickLine_ ? "line" : "hyperbola")
+                                  : ", with no pick from the wrong family"));
         }
     } else if (stage == Seen::ShapeChoice && wrongFamilyPicked_) {
         fail("hint", "no hint shows after a pick from the wrong family");
@@ -512,14 +536,16 @@ std::vector<Failure> MonkeyJudge::Judge()
                 quizMarks.insert({X, -Y});
             }
     if (quizMarks != discs) fail("quiz-state", "the quiz's marks are " + PointsText(quizMarks));
-    if (state.questionNumber != *number) fail("quiz-state", "the quiz is at question " + std::to_string(state.questionNumber));
-    if (static_cast<int>(state.stage) != static_cast<int>(stage)) fail("quiz-state", "the quiz is in another stage");
+    if (state.questionNumber != *number)
+        fail("quiz-state", "the quiz is at question " + std::to_string(state.questionNumber));
+    if (static_cast<int>(state.stage) != static_cast<int>(stage))
+        fail("quiz-state", "the quiz is in another stage");
 
     // A step with no input from the learner (the focus taken away or given back, the window hidden or
     // minimised and shown again, the screen's scale changed) changes nothing of the question.
     if (record.noInput && (discs != discs_ || stage != stage_ || *number != number_)) {
-        fail("no-input", "the question changed with no input from the learner: discs at " + PointsText(discs) +
-                             ", before at " + PointsText(discs_));
+        fail("no-input", "the question changed with no input from the learner: discs at " +
+                             PointsText(discs) + ", before at " + PointsText(discs_));
     }
     discs_ = discs;
     if (stage == Seen::Done && (stage_ != Seen::Done || *number != number_)) ++questionsDone_;

@@ -31,13 +31,15 @@ constexpr std::array<Control, 5> kButtons{Control::Command11, Control::Command12
 
 int Uniform(std::mt19937_64& g, int from, int to) { return std::uniform_int_distribution<int>(from, to)(g); }
 
-// A spot drawn by the weights of its places: anywhere, a lattice point, the graph, a button, beyond the board.
+// A spot drawn by the weights of its places: anywhere, a lattice point, the graph, a button, beyond the
+// board.
 Spot DrawSpot(std::mt19937_64& g, std::array<int, 5> weights)
 {
     const int total = weights[0] + weights[1] + weights[2] + weights[3] + weights[4];
     int pick = Uniform(g, 0, total - 1);
     int place = 0;
-    while (pick >= weights[static_cast<std::size_t>(place)]) pick -= weights[static_cast<std::size_t>(place++)];
+    while (pick >= weights[static_cast<std::size_t>(place)])
+        pick -= weights[static_cast<std::size_t>(place++)];
     Spot s;
     s.place = static_cast<Place>(place);
     switch (s.place) {
@@ -88,11 +90,12 @@ std::string SpotName(const Spot& s)
     switch (s.place) {
     case Place::Anywhere: out << "at " << s.at.x() << "," << s.at.y(); break;
     case Place::Lattice:
-        out << "near the point " << LearnersPointText(s.index % 17 - 8, s.index / 17 - 8) << " (" << s.offset.x()
-            << "," << s.offset.y() << " px off)";
+        out << "near the point " << LearnersPointText(s.index % 17 - 8, s.index / 17 - 8) << " ("
+            << s.offset.x() << "," << s.offset.y() << " px off)";
         break;
     case Place::GraphPoint:
-        out << "near the graph's point #" << s.index << " (" << s.offset.x() << "," << s.offset.y() << " px off)";
+        out << "near the graph's point #" << s.index << " (" << s.offset.x() << "," << s.offset.y()
+            << " px off)";
         break;
     case Place::Button: out << "on " << Name(kButtons[static_cast<std::size_t>(s.index)]); break;
     case Place::OffBoard:
@@ -111,11 +114,11 @@ Action DrawAction(std::mt19937_64& g)
 {
     // How often each kind comes, per thousand.
     static constexpr std::array<std::pair<Kind, int>, 19> kWeights{{
-        {Kind::Click, 150},     {Kind::Press, 25},     {Kind::Release, 25},     {Kind::DoubleClick, 25},
-        {Kind::Drag, 25},       {Kind::Key, 300},      {Kind::Tap, 90},         {Kind::FingerDown, 45},
-        {Kind::FingerMove, 50}, {Kind::FingerUp, 45},  {Kind::Slide, 40},       {Kind::Cancel, 10},
+        {Kind::Click, 150},     {Kind::Press, 25},      {Kind::Release, 25},   {Kind::DoubleClick, 25},
+        {Kind::Drag, 25},       {Kind::Key, 300},       {Kind::Tap, 90},       {Kind::FingerDown, 45},
+        {Kind::FingerMove, 50}, {Kind::FingerUp, 45},   {Kind::Slide, 40},     {Kind::Cancel, 10},
         {Kind::PressPoint, 80}, {Kind::PressButton, 6}, {Kind::FocusAway, 10}, {Kind::FocusBack, 15},
-        {Kind::Hide, 4},        {Kind::Minimise, 4},   {Kind::Rescale, 6},
+        {Kind::Hide, 4},        {Kind::Minimise, 4},    {Kind::Rescale, 6},
     }};
     int total = 0;
     for (const auto& [kind, weight] : kWeights) total += weight;
@@ -128,8 +131,8 @@ Action DrawAction(std::mt19937_64& g)
         }
         pick -= weight;
     }
-    static constexpr std::array<Qt::MouseButton, 4> kMouseButtons{Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
-                                                                  Qt::MiddleButton};
+    static constexpr std::array<Qt::MouseButton, 4> kMouseButtons{Qt::LeftButton, Qt::LeftButton,
+                                                                  Qt::RightButton, Qt::MiddleButton};
     a.button = kMouseButtons[static_cast<std::size_t>(Uniform(g, 0, 3))];
     a.shift = Uniform(g, 0, 4) == 0;
     a.finger = Uniform(g, 0, 7);
@@ -139,11 +142,11 @@ Action DrawAction(std::mt19937_64& g)
     switch (a.kind) {
     case Kind::Key: {
         static constexpr std::array<int, 34> kKeys{
-            Qt::Key_Left,   Qt::Key_Left,   Qt::Key_Left,    Qt::Key_Left,    Qt::Key_Right,  Qt::Key_Right,
-            Qt::Key_Right,  Qt::Key_Right,  Qt::Key_Up,      Qt::Key_Up,      Qt::Key_Up,     Qt::Key_Up,
-            Qt::Key_Down,   Qt::Key_Down,   Qt::Key_Down,    Qt::Key_Down,    Qt::Key_Tab,    Qt::Key_Tab,
+            Qt::Key_Left,   Qt::Key_Left,   Qt::Key_Left,    Qt::Key_Left,    Qt::Key_Right,   Qt::Key_Right,
+            Qt::Key_Right,  Qt::Key_Right,  Qt::Key_Up,      Qt::Key_Up,      Qt::Key_Up,      Qt::Key_Up,
+            Qt::Key_Down,   Qt::Key_Down,   Qt::Key_Down,    Qt::Key_Down,    Qt::Key_Tab,     Qt::Key_Tab,
             Qt::Key_Tab,    Qt::Key_Tab,    Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Home,
-            Qt::Key_Space,  Qt::Key_Space,  Qt::Key_Space,   Qt::Key_Space,   Qt::Key_Return, Qt::Key_Return,
+            Qt::Key_Space,  Qt::Key_Space,  Qt::Key_Space,   Qt::Key_Space,   Qt::Key_Return,  Qt::Key_Return,
             Qt::Key_Return, Qt::Key_Return, Qt::Key_Escape,  Qt::Key_Escape};
         a.key = kKeys[static_cast<std::size_t>(Uniform(g, 0, 33))];
         if (a.key == Qt::Key_Backtab) a.shift = true;
@@ -216,7 +219,8 @@ QPoint MonkeyPlay::Resolve(const Spot& s) const
     }
     case Place::Button: {
         const QRect r = form_->Widget(kButtons[static_cast<std::size_t>(s.index)])->geometry();
-        return r.center() + QPoint(s.offset.x() * (r.width() / 2) / 1000, s.offset.y() * (r.height() / 2) / 1000);
+        return r.center() +
+               QPoint(s.offset.x() * (r.width() / 2) / 1000, s.offset.y() * (r.height() / 2) / 1000);
     }
     case Place::OffBoard: {
         const int along = s.at.x(), beyond = s.offset.x();
@@ -252,7 +256,8 @@ std::string MonkeyPlay::Describe(const Action& a)
     case Kind::FingerDown: return "finger down " + SpotName(a.from);
     case Kind::FingerMove: return "resting finger #" + std::to_string(a.finger) + " slides " + SpotName(a.to);
     case Kind::FingerUp: return "resting finger #" + std::to_string(a.finger) + " lifts " + SpotName(a.to);
-    case Kind::Slide: return "finger slides from " + SpotName(a.from) + " to " + SpotName(a.to) + " and lifts";
+    case Kind::Slide:
+        return "finger slides from " + SpotName(a.from) + " to " + SpotName(a.to) + " and lifts";
     case Kind::Cancel: return "the system cancels the touch";
     case Kind::PressPoint: return "screen reader presses the point " + SpotName(a.from);
     case Kind::PressButton: return "screen reader presses the button " + SpotName(a.from);
@@ -313,7 +318,8 @@ std::string MonkeyPlay::Play(const Action& a)
 void MonkeyPlay::BringBack()
 {
     form_->activateWindow();
-    if (!QTest::qWaitForWindowActive(form_.get())) ADD_FAILURE() << "the window did not come back to the front";
+    if (!QTest::qWaitForWindowActive(form_.get()))
+        ADD_FAILURE() << "the window did not come back to the front";
     record_.away = false;
 }
 
@@ -382,12 +388,13 @@ void MonkeyPlay::Key(const Action& a, std::string& what)
     }
     QWidget* focus = QApplication::focusWidget();
     auto* button = qobject_cast<QPushButton*>(focus);
-    if ((a.key == Qt::Key_Space || a.key == Qt::Key_Return) && record_.held.empty() && record_.fingers.empty() &&
-        button && button->isVisible()) {
+    if ((a.key == Qt::Key_Space || a.key == Qt::Key_Return) && record_.held.empty() &&
+        record_.fingers.empty() && button && button->isVisible()) {
         for (Control c : kButtons)
             if (form_->Widget(c) == button) record_.mustPress = c;
     }
-    QTest::keyClick(form_->windowHandle(), static_cast<Qt::Key>(a.key), a.shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QTest::keyClick(form_->windowHandle(), static_cast<Qt::Key>(a.key),
+                    a.shift ? Qt::ShiftModifier : Qt::NoModifier);
     record_.lastInputKey = true;
     record_.keyReached = true;
 }
@@ -437,7 +444,9 @@ void MonkeyPlay::Finger(const Action& a, std::string& what)
         Touch(id, at, 2);
         record_.fingers.erase(find(id));
     };
-    const auto text = [](QPoint p) { return " [" + std::to_string(p.x()) + "," + std::to_string(p.y()) + "]"; };
+    const auto text = [](QPoint p) {
+        return " [" + std::to_string(p.x()) + "," + std::to_string(p.y()) + "]";
+    };
     const int resting = record_.fingers.empty()
                             ? -1
                             : record_.fingers[static_cast<std::size_t>(a.finger) % record_.fingers.size()].id;
@@ -581,6 +590,11 @@ void MonkeyPlay::SetScreenFactor(double factor)
     // As a platform tells of a new scale: the screen's logical DPI is told anew.
     QWindowSystemInterface::handleScreenLogicalDotsPerInchChange(screen, 96, 96);
     QWindowSystemInterface::flushWindowSystemEvents();
+    // A platform keeps a window's size in logical pixels as the scale changes (its device pixels grow);
+    // the offscreen platform keeps its device pixels, so the window is given its size back here.
+    if (form_ && form_->windowHandle() && form_->windowHandle()->size() != form_->size()) {
+        form_->windowHandle()->resize(form_->size());
+    }
     QCoreApplication::processEvents();
     record_.screenFactor = factor;
 }

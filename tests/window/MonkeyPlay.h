@@ -29,8 +29,8 @@ struct Spot {
         Anywhere,    // the window's point `at`
         Lattice,     // the lattice point `index` (0 to 288), `offset` pixels off
         GraphPoint,  // the graph's lattice point `index` (modulo their number), `offset` pixels off
-        Button,      // the push button `index` (0 to 3 the answer buttons, 4 「出題」), `offset` from its centre
-        OffBoard,    // `offset` pixels beyond the board's side `index`, at `at.x()` per mille along it
+        Button,  // the push button `index` (0 to 3 the answer buttons, 4 「出題」), `offset` from its centre
+        OffBoard,  // `offset` pixels beyond the board's side `index`, at `at.x()` per mille along it
     };
     Place place = Place::Anywhere;
     int index = 0;
@@ -84,13 +84,13 @@ struct Finger {
 struct LearnerRecord {
     std::vector<Finger> fingers;
     std::set<Qt::MouseButton> held;
-    bool away = false;           // another window has the focus
-    bool lastInputKey = false;   // the learner's last input to the window was a key
-    bool keyReached = false;     // this step's key reached the window
-    bool stillHidden = false;    // a window hidden or minimised this step did not come back
-    bool noInput = false;        // this step was no input of the learner's to the window (fingers lifting
-                                 // while it is hidden included: their lifts may take nothing)
-    double screenFactor = 1;     // the screen's scale, on top of the environment's
+    bool away = false;          // another window has the focus
+    bool lastInputKey = false;  // the learner's last input to the window was a key
+    bool keyReached = false;    // this step's key reached the window
+    bool stillHidden = false;   // a window hidden or minimised this step did not come back
+    bool noInput = false;       // this step was no input of the learner's to the window (fingers lifting
+                                // while it is hidden included: their lifts may take nothing)
+    double screenFactor = 1;    // the screen's scale, on top of the environment's
     std::optional<Control> mustPress;  // this step presses this shown button, exactly once
 };
 

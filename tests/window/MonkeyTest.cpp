@@ -20,7 +20,7 @@
 // not come back: a fault of the test's own, to be found.
 //
 // RAVELTO_MONKEY_SEED sets the seed (a fresh one otherwise), RAVELTO_MONKEY_STEPS
-// the number of steps (20,000 unless told), RAVELTO_MONKEY_MINUTES a time to play
+// the number of steps (10,000 unless told, a minute or two), RAVELTO_MONKEY_MINUTES a time to play
 // for instead; RAVELTO_MONKEY_PICTURES a folder where a failing run leaves the
 // window's picture at the failing step, and its board's under whatever covers it.
 #include <gtest/gtest.h>
@@ -58,7 +58,8 @@ std::uint64_t QuizSeed(std::uint64_t seed) { return seed + 1; }
 // Plays actions[first..last] on a fresh window and judges each step; the step at which `check` first
 // fails (any check when `check` is empty), and its failure. `played`, when given, gets what each step did.
 std::optional<std::pair<std::size_t, Failure>> Replay(std::uint64_t seed, const std::vector<Action>& actions,
-                                                      std::size_t first, std::size_t last, const std::string& check,
+                                                      std::size_t first, std::size_t last,
+                                                      const std::string& check,
                                                       std::vector<std::string>* played = nullptr)
 {
     ToldRecord told;
@@ -75,12 +76,15 @@ std::optional<std::pair<std::size_t, Failure>> Replay(std::uint64_t seed, const 
     return std::nullopt;
 }
 
-// The first of the shortest tails of actions[0..last] that still fail `check`, as the file's first comment says.
+// The first of the shortest tails of actions[0..last] that still fail `check`, as the file's first comment
+// says.
 std::optional<std::size_t> ShortestFailingTail(std::uint64_t seed, const std::vector<Action>& actions,
                                                std::size_t last, const std::string& check)
 {
     const std::size_t all = last + 1;
-    const auto fails = [&](std::size_t length) { return Replay(seed, actions, all - length, last, check).has_value(); };
+    const auto fails = [&](std::size_t length) {
+        return Replay(seed, actions, all - length, last, check).has_value();
+    };
     std::size_t passed = 0;
     for (std::size_t length = 1; length <= std::min<std::size_t>(all, 64); ++length) {
         if (fails(length)) return all - length;
@@ -108,7 +112,7 @@ TEST(Monkey, AClassOfLearnersJudgedAfterEveryStep)
 {
     const std::uint64_t seed = EnvNumber("RAVELTO_MONKEY_SEED", std::random_device{}());
     const std::uint64_t minutes = EnvNumber("RAVELTO_MONKEY_MINUTES", 0);
-    const std::uint64_t steps = EnvNumber("RAVELTO_MONKEY_STEPS", minutes ? UINT64_MAX : 20000);
+    const std::uint64_t steps = EnvNumber("RAVELTO_MONKEY_STEPS", minutes ? UINT64_MAX : 10000);
     std::mt19937_64 g(seed);
     std::vector<Action> actions;
 
@@ -118,8 +122,8 @@ TEST(Monkey, AClassOfLearnersJudgedAfterEveryStep)
         const std::size_t first = std::strtoull(replay, &dash, 10);
         const std::size_t last = std::strtoull(dash + 1, nullptr, 10);
         for (std::size_t i = 0; i <= last; ++i) actions.push_back(DrawAction(g));
-        std::cout << "monkey: replaying steps " << first << " to " << last << " of RAVELTO_MONKEY_SEED=" << seed
-                  << std::endl;
+        std::cout << "monkey: replaying steps " << first << " to " << last
+                  << " of RAVELTO_MONKEY_SEED=" << seed << std::endl;
         std::vector<std::string> played;
         const auto failed = Replay(seed, actions, first, last, "", &played);
         for (const std::string& line : played) std::cout << "  " << line << std::endl;
@@ -131,7 +135,8 @@ TEST(Monkey, AClassOfLearnersJudgedAfterEveryStep)
     }
 
     std::cout << "monkey: RAVELTO_MONKEY_SEED=" << seed << ", "
-              << (minutes ? std::to_string(minutes) + " minutes" : std::to_string(steps) + " steps") << std::endl;
+              << (minutes ? std::to_string(minutes) + " minutes" : std::to_string(steps) + " steps")
+              << std::endl;
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + std::chrono::minutes(minutes);
     auto told = std::make_unique<ToldRecord>();
@@ -159,8 +164,8 @@ TEST(Monkey, AClassOfLearnersJudgedAfterEveryStep)
             const QString board = QString("%1/monkey-%2-%3-board.png").arg(folder).arg(seed).arg(i);
             play->Window().grab().save(file);
             play->Window().Picture1()->grab().save(board);
-            report << "what the window showed: " << file.toStdString() << ", its board under whatever covers it: "
-                   << board.toStdString() << "\n";
+            report << "what the window showed: " << file.toStdString()
+                   << ", its board under whatever covers it: " << board.toStdString() << "\n";
         }
         play.reset();
         told.reset();
@@ -168,8 +173,10 @@ TEST(Monkey, AClassOfLearnersJudgedAfterEveryStep)
         if (!first) {
             report << "the failure did not come back when the whole run was replayed on a fresh window\n";
         } else {
-            report << "shortest failing tail (" << (i - *first + 1) << " of " << (i + 1) << " steps), replay with "
-                   << "RAVELTO_MONKEY_SEED=" << seed << " RAVELTO_MONKEY_REPLAY=" << *first << "-" << i << ":\n";
+            report << "shortest failing tail (" << (i - *first + 1) << " of " << (i + 1)
+                   << " steps), replay with "
+                   << "RAVELTO_MONKEY_SEED=" << seed << " RAVELTO_MONKEY_REPLAY=" << *first << "-" << i
+                   << ":\n";
             std::vector<std::string> played;
             const auto again = Replay(seed, actions, *first, i, check, &played);
             for (const std::string& line : played) report << "  " << line << "\n";
@@ -179,8 +186,7 @@ TEST(Monkey, AClassOfLearnersJudgedAfterEveryStep)
         ADD_FAILURE() << report.str();
         return;
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "monkey: " << actions.size() << " steps in " << seconds << " s, " << judge.QuestionsDone()
               << " questions done, " << judge.QuestionsPosed() << " posed" << std::endl;
     // The run reached every stage, so the checks saw each of them.

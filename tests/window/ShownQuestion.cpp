@@ -94,7 +94,8 @@ std::optional<ShownEquation> ReadShownEquation(const Form1& form, std::string& w
     }
     if (!fraction) {
         const std::string term = Text(label(Control::Label5));
-        const auto factor = EndsWith(term, kChi) ? Whole(term.substr(0, term.size() - kChi.size())) : std::nullopt;
+        const auto factor =
+            EndsWith(term, kChi) ? Whole(term.substr(0, term.size() - kChi.size())) : std::nullopt;
         if (!factor || shown(Control::Label8)) {
             why = "the term shows \"" + term + "\"";
             return std::nullopt;

@@ -87,7 +87,8 @@ void ToldRecord::Handle(QAccessibleEvent* event)
         // An object that appears is read as it appears.
         if (iface && event->child() < 0 && !current->told_.count({event->object(), -1, QAccessible::Name})) {
             current->told_[{event->object(), -1, QAccessible::Name}] = iface->text(QAccessible::Name);
-            current->told_[{event->object(), -1, QAccessible::Description}] = iface->text(QAccessible::Description);
+            current->told_[{event->object(), -1, QAccessible::Description}] =
+                iface->text(QAccessible::Description);
         }
         break;
     default: break;

@@ -95,22 +95,24 @@ INSTANTIATE_TEST_SUITE_P(
                                     QTest::touchEvent(t.Window(), s).release(0, on(-8.6, -2));
                                 },
                                 0},
-                      TouchCase{"ASecondFingerElsewhere",
-                                [](Touch& t, QPointingDevice* s, const auto& on) {
-                                    QTest::touchEvent(t.Window(), s).press(0, on(1, -2));
-                                    ASSERT_TRUE(t.ViewShown());
-                                    // On the equation's panel, away from the board.
-                                    QTest::touchEvent(t.Window(), s).stationary(0).press(1, QPoint(100, 150));
-                                    EXPECT_FALSE(t.ViewShown());
-                                    QTest::touchEvent(t.Window(), s).stationary(0).release(1, QPoint(100, 150));
-                                    QTest::touchEvent(t.Window(), s).release(0, on(1, -2));
-                                },
-                                0},
+                      TouchCase{
+                          "ASecondFingerElsewhere",
+                          [](Touch& t, QPointingDevice* s, const auto& on) {
+                              QTest::touchEvent(t.Window(), s).press(0, on(1, -2));
+                              ASSERT_TRUE(t.ViewShown());
+                              // On the equation's panel, away from the board.
+                              QTest::touchEvent(t.Window(), s).stationary(0).press(1, QPoint(100, 150));
+                              EXPECT_FALSE(t.ViewShown());
+                              QTest::touchEvent(t.Window(), s).stationary(0).release(1, QPoint(100, 150));
+                              QTest::touchEvent(t.Window(), s).release(0, on(1, -2));
+                          },
+                          0},
                       TouchCase{"SlidOffTheBoardAndBack",
                                 [](Touch& t, QPointingDevice* s, const auto& on) {
                                     QTest::touchEvent(t.Window(), s).press(0, on(1, -2));
                                     QTest::touchEvent(t.Window(), s).move(0, on(-8.6, -2));
-                                    EXPECT_FALSE(t.ViewShown()) << "off the board: a lift there takes nothing";
+                                    EXPECT_FALSE(t.ViewShown())
+                                        << "off the board: a lift there takes nothing";
                                     QTest::touchEvent(t.Window(), s).move(0, on(1, -2));
                                     ASSERT_TRUE(t.ViewShown());
                                     EXPECT_EQ(t.ViewLabel(), Q("(1, 2)"));
