@@ -307,7 +307,9 @@ std::vector<Failure> MonkeyJudge::Judge()
     const QRect boardRect = board->geometry();
     const Finger* resting = nullptr;
     for (const Finger& f : record.fingers) {
-        if (f.toBoard && f.alone && boardRect.contains(f.at) && stage != Seen::ShapeChoice) resting = &f;
+        if (f.toBoard && f.alone && !f.covered && boardRect.contains(f.at) && stage != Seen::ShapeChoice) {
+            resting = &f;
+        }
     }
     const bool viewShown = board->View() && board->View()->isVisible();
     if (viewShown != (resting != nullptr)) {

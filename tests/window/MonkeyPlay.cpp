@@ -308,6 +308,11 @@ std::string MonkeyPlay::Play(const Action& a)
     case Kind::Rescale: Window(a, what); break;
     }
     QCoreApplication::processEvents();
+    // The answer buttons over the board end the touch of every finger resting on it: lifted, it takes
+    // nothing, and with the board uncovered again it shows no view until a new finger lands.
+    if (form_->Widget(Control::Command11)->isVisible()) {
+        for (::Finger& f : record_.fingers) f.covered = true;
+    }
     for (ButtonPress& p : presses_) {
         p.shown = shown[static_cast<std::size_t>(std::find(kButtons.begin(), kButtons.end(), p.control) -
                                                  kButtons.begin())];

@@ -77,6 +77,7 @@ struct Finger {
     int id = 0;
     QPoint at;             // in the window
     bool toBoard = false;  // it landed on the uncovered board, which takes its events
+    bool covered = false;  // the answer buttons have covered the board since it landed: its touch is over
     bool alone = false;    // no other finger was on the board as it landed, and none has landed since
 };
 
