@@ -172,7 +172,7 @@ std::vector<Failure> MonkeyJudge::Judge()
         const int y = std::clamp(static_cast<int>(std::floor(py * ratio)), 0, picture.height() - 1);
         return picture.pixel(x, y);
     };
-    std::set<Point> discs;
+    std::set<Point> discs, underRing;
     for (int x = -8; x <= 8; ++x) {
         for (int y = -8; y <= 8; ++y) {
             // Every pixel well inside where a disc would be, on the board (an edge point's disc is cut
@@ -180,21 +180,29 @@ std::vector<Failure> MonkeyJudge::Judge()
             // lie over a disc).
             const auto [px, py] = BoardPixelOf(x, y);
             const double cx = px * ratio, cy = py * ratio, reach = 0.8 * kDiscRadius * ratio;
-            int red = 0, seen = 0;
+            int red = 0, seen = 0, ringed = 0;
             for (int sy = std::max(0, static_cast<int>(cy - reach));
                  sy <= std::min(picture.height() - 1, static_cast<int>(cy + reach)); ++sy) {
                 for (int sx = std::max(0, static_cast<int>(cx - reach));
                      sx <= std::min(picture.width() - 1, static_cast<int>(cx + reach)); ++sx) {
                     if (std::hypot(sx + 0.5 - cx, sy + 0.5 - cy) > reach) continue;
                     const QRgb c = picture.pixel(sx, sy);
-                    if (RingBlue(c)) continue;
+                    if (RingBlue(c)) {
+                        ++ringed;
+                        continue;
+                    }
                     ++seen;
                     red += Red(c);
                 }
             }
-            if (seen >= 6 && red == seen) {
+            // At the board's corner a point's disc is a quarter, which the ring may all but cover: what
+            // little shows is judged, and a disc the ring hides whole is taken as its point's name says.
+            const bool enough = seen >= 6 || (ringed > 0 && seen > 0);
+            if (ringed > 0 && seen == 0) {
+                underRing.insert({x, y});
+            } else if (enough && red == seen) {
                 discs.insert({x, y});
-            } else if (seen < 6 || 2 * red > seen) {
+            } else if (!enough || 2 * red > seen) {
                 fail("discs", "the board at " + LearnersPointText(x, y) + " is neither a disc nor not one (" +
                                   std::to_string(red) + " of " + std::to_string(seen) + " samples red)");
             }
@@ -221,6 +229,9 @@ std::vector<Failure> MonkeyJudge::Judge()
         if (p->marked) marked.insert(p->point);
     }
     if (named.size() != 17 * 17) fail("names", "the board names " + std::to_string(named.size()) + " points");
+    for (const Point& p : underRing) {
+        if (marked.count(p)) discs.insert(p);
+    }
     if (discs != marked) {
         fail("discs", "discs seen at " + PointsText(discs) + "; points named 印あり: " + PointsText(marked));
     }
