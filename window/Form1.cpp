@@ -1,5 +1,7 @@
 #include "Form1.h"
 
+#include <QAbstractButton>
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
@@ -265,6 +267,12 @@ void Form1::Act(const std::function<void()>& action)
 }
 
 QString Form1::Announced() const { return announcer_->Text(); }
+
+void Form1::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) button->setDown(false);
+}
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {

@@ -43,6 +43,9 @@ public:
 protected:
     // Enter presses a focused push button, as Space does, with Shift or without.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Hidden or minimised, it lets go of every button held down: a finger's press cut off so takes
+    // nothing, and its lift, should it come, presses nothing.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Runs a learner's action on the quiz. What it announces is said once, after it, and kept for a

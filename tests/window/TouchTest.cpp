@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointingDevice>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -194,6 +195,28 @@ TEST_F(Touch, AFingerRestingElsewhereLeavesTheBoardItsOwn)
     QTest::touchEvent(Window(), screen).move(1, title).release(2, WindowPixel(1, -2));
     EXPECT_EQ(Marks(), 1);
     QTest::touchEvent(Window(), screen).release(1, title);
+}
+
+// A finger resting on a button as the window hides or is minimised presses nothing as it lifts: the
+// press was cut off, as the board's touch is.
+TEST_F(Touch, AFingerOnAButtonCutOffByHidingPressesNothing)
+{
+    for (const auto& [X, Y] : {std::pair{1, -2}, {0, 0}, {-1, 2}}) ClickBoardPoint(X, Y);
+    auto* next = static_cast<QPushButton*>(W(Control::Command1));
+    ASSERT_TRUE(next->isVisible()) << "the question done";
+    int presses = 0;
+    QObject::connect(next, &QPushButton::clicked, [&presses] { ++presses; });
+    const QPoint at = next->geometry().center();
+    for (const bool minimise : {false, true}) {
+        QTest::touchEvent(Window(), screen).press(0, at);
+        ASSERT_TRUE(next->isDown()) << "the finger holds 出題 down";
+        minimise ? form->showMinimized() : form->hide();
+        QTest::touchEvent(Window(), screen).release(0, at);
+        minimise ? form->showNormal() : form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_EQ(presses, 0) << (minimise ? "minimised" : "hidden");
+    }
+    EXPECT_EQ(L(Control::Label1)->text(), QStringLiteral("第1問"));
 }
 
 // The mouse takes the point as it presses, with no view.
