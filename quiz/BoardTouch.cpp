@@ -58,6 +58,8 @@ void BoardTouch::Cancel()
     fingers_ = 0;
 }
 
+void BoardTouch::End() { active_ = false; }
+
 BoardTouch::View BoardTouch::CurrentView() const
 {
     View v;

@@ -15,8 +15,9 @@ class RetainedBoard;
 // ringed and named in the learner's coordinates; sliding moves that point a
 // lattice step at a time as the finger crosses the halfway line between two
 // points; lifting the finger on the board takes that point, as one press there.
-// Lifting it outside the board, a second finger, or the system taking the
-// gesture over takes nothing. Positions are logical pixels from the board's top left.
+// Slid off the board it shows no view, and lifted there it takes nothing;
+// a second finger, on the board or elsewhere, or the system taking the
+// gesture over ends the touch, and it takes nothing. Positions are logical pixels from the board's top left.
 class BoardTouch {
 public:
     // What the magnified view shows and where, in logical pixels from the board's top left.
@@ -47,11 +48,17 @@ public:
     void Move(BoardPixels::Point at);
     // The finger lifts at `at`: the lattice point to press, when lifted on the board.
     std::optional<LatticePoint> Up(BoardPixels::Point at);
-    // The system took the gesture over (a scroll, a zoom): nothing is taken.
+    // The system took the gesture over (a scroll, a zoom), or the fingers' lifts will not come (the
+    // form hidden): nothing is taken, and every finger counts as lifted.
     void Cancel();
+    // The touch ends and takes nothing, while its fingers still count until they lift: a finger came
+    // down elsewhere on the form, off the board, or the board was covered.
+    void End();
 
-    // True while a finger is down and the view shows.
+    // True while a finger that may still take a point is down.
     bool Active() const { return active_; }
+    // True while the view shows: such a finger is down, on the board (slid off it, a lift takes nothing).
+    bool ViewShows() const { return active_ && OnBoard(at_); }
     // The view while a finger is down.
     View CurrentView() const;
 

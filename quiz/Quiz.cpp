@@ -195,6 +195,7 @@ void Quiz::EndStage(Stage ending)
 void Quiz::BeginStage(Stage stage)
 {
     state_.stage = stage;
+    if (stage == Stage::ShapeChoice) hintShown_ = false;
     for (const StageControl& c : kStageControls) {
         if (c.stage == stage) form_.SetVisible(c.control, c.shownAtStart);
     }
@@ -207,6 +208,7 @@ bool Quiz::IsRightPick(Shape shown) const
 
 void Quiz::AnswerButton_Click(Shape shown)
 {
+    if (state_.stage != Stage::ShapeChoice) return;  // hidden: a click no learner can make
     const FamilyTexts& texts = IsLine(shown) ? kLineTexts : kHyperbolaTexts;
     const bool right = IsRightPick(shown);
     if (right) {
@@ -218,10 +220,12 @@ void Quiz::AnswerButton_Click(Shape shown)
     // A pick from the other family than the question's (kinds 1 to 3 are lines) shows the hint.
     if (IsLine(shown) != (state_.kind != 4)) {
         form_.SetVisible(Control::Label9, true);
+        hintShown_ = true;
     }
-    // The hint text is rewritten on every pick, even one that does not show it.
+    // The hint text is rewritten on every pick, even one that does not show it, and said as it shows:
+    // a pick of the right family in the wrong direction, with no hint shown, says nothing.
     form_.SetCaption(Control::Label9, texts.hint);
-    if (!right) form_.Announce(texts.hint);
+    if (!right && hintShown_) form_.Announce(texts.hint);
     // The focus follows the question onto the uncovered board.
     if (right) form_.SetFocus(Control::Picture1);
     DescribeBoard();
@@ -229,7 +233,8 @@ void Quiz::AnswerButton_Click(Shape shown)
 
 void Quiz::Click(Control control)
 {
-    if (control == Control::Command1) Command1_Click();
+    // "出題" shows only once the question is done: a click on it hidden is none.
+    if (control == Control::Command1 && state_.stage == Stage::Done) Command1_Click();
 }
 
 bool Quiz::IsOnGraph(int X, int Y) const

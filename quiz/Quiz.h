@@ -27,9 +27,10 @@ public:
     void Command1_Click();
     // Shape choice: the Click of an answer button (Command11 to Command14), which picks the
     // shape its picture shows. The window knows which button shows which shape; the quiz, only
-    // the shape picked.
+    // the shape picked. Nothing once the shape is chosen: the buttons are hidden then.
     void AnswerButton_Click(Shape shown);
-    // The Click of a push button that shows no shape: Command1. Other controls have none.
+    // The Click of a push button that shows no shape: Command1, only while the question is done (it
+    // is hidden otherwise). Other controls have none.
     void Click(Control control);
     // Point marking at (x, y) in board units; `button` and `shift` are not looked at.
     void Picture1_MouseDown(int button, int shift, float x, float y);
@@ -84,6 +85,7 @@ private:
     LatticePoint cursor_;
     bool boardFocused_ = false;
     bool keyboardInUse_ = false;
+    bool hintShown_ = false;  // a pick of the wrong family has shown the hint in this shape choice
     FormControls& form_;
     RandomSource& random_;
 };

@@ -122,6 +122,7 @@ std::string QuestionIntro(const QuizState& s)
 
 std::string BoardEntry(const QuizState& s)
 {
+    if (s.stage == Stage::Done) return BoardDescription(Stage::Done, s);
     return Unadorned(s.MarksNeeded() == 4 ? Texts::kMarkFour : Texts::kMarkThree) + std::string(kStop) +
            BoardDescription(Stage::Marking, s);
 }

@@ -33,8 +33,9 @@ std::string Unadorned(std::string_view shown);
 // new: its number, the whole equation, the instruction. "第2問。ｙ＝マイナス 2χ。グラフの形はどれ？"
 std::string QuestionIntro(const QuizState& state);
 
-// What the board says as it takes the focus for marking: the instruction and the
-// marks. "座標を３つ指定せよ。印なし。あと3つ"
+// What the board says as it takes the focus: while the points are marked, the
+// instruction and the marks, "座標を３つ指定せよ。印なし。あと3つ"; once the question
+// is done, the marks and the answer graph, "印：(－1, 2)、(0, 0)。答えのグラフが描かれた".
 std::string BoardEntry(const QuizState& state);
 
 // The new state after a press at the cursor's point: the point, its mark, how

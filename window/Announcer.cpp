@@ -36,18 +36,35 @@ Announcer::Announcer(QWidget* parent) : QWidget(parent)
     setGeometry(0, 0, 0, 0);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    hide();  // nothing to say yet
+    parent->installEventFilter(this);
 }
 
 void Announcer::Announce(const QString& text)
 {
     const bool renamed = text != text_;
     text_ = text;
-    if (!QAccessible::isActive()) return;
-    if (renamed) {
+    if (renamed && QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
-    // A notification that shows is spoken whole, wherever the focus is.
+    if (text_.isEmpty()) {
+        hide();  // told of as hidden, which a screen reader does not speak
+        return;
+    }
+    // A notification that shows is spoken whole, wherever the focus is: shown as it shows, or shown anew.
+    if (isHidden()) {
+        show();
+        return;
+    }
+    if (!QAccessible::isActive()) return;
     QAccessibleEvent event(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&event);
+}
+
+bool Announcer::eventFilter(QObject* watched, QEvent* event)
+{
+    // Hidden with the window, so that the window shown again does not show it, and say it, again.
+    if (watched == parent() && event->type() == QEvent::Hide) hide();
+    return QWidget::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTouchEvent>
+#include <QWindow>
 
 #include "BoardAccessible.h"
 #include "TouchView.h"
@@ -97,6 +98,9 @@ void BoardWidget::TellPointChanges()
         event.setChild(index);
         QAccessible::updateAccessibility(&event);
     };
+    // With no screen reader listening there is no one to tell; what it is told once one listens is
+    // what changed since it was last told, whoever read the board meanwhile.
+    if (!QAccessible::isActive() && !toldNames_.empty()) return;
     const bool first = toldNames_.empty();
     const int count = BoardAccessible::PointCount();
     toldNames_.resize(static_cast<std::size_t>(count));
@@ -201,9 +205,18 @@ bool BoardWidget::eventFilter(QObject* watched, QEvent* event)
         if (input_) input_(true);
         break;
     case QEvent::MouseButtonPress:
-    case QEvent::TouchBegin:
     case QEvent::TabletPress:
         if (input_) input_(false);
+        break;
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        // The window's own touch events carry every finger, whichever control it lands on.
+        if (watched != static_cast<QObject*>(window()->windowHandle()))
+            return QWidget::eventFilter(watched, event);
+        if (!FollowFingers(static_cast<QTouchEvent*>(event))) return QWidget::eventFilter(watched, event);
+        if (input_) input_(false);  // a finger landed
         break;
     default: return QWidget::eventFilter(watched, event);
     }
@@ -242,51 +255,93 @@ void BoardWidget::ActivatePoint(LatticePoint point)
         entryPoint_ = -1;
         FocusCursorPoint();
     }
+    TellPointChanges();
     update();
+}
+
+bool BoardWidget::Covered() const { return window()->childAt(mapTo(window(), rect().center())) != this; }
+
+void BoardWidget::CoverChanged()
+{
+    if (!touch_.Active() || !Covered()) return;
+    touch_.End();
+    ShowView();
+}
+
+void BoardWidget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Hidden (with its window, or the window minimised), its fingers take nothing as they lift, if their
+    // lifts come at all.
+    touch_.Cancel();
+    fingers_.clear();
+    ShowView();
 }
 
 bool BoardWidget::event(QEvent* event)
 {
-    if (Touch(event)) return true;
-    return QWidget::event(event);
-}
-
-bool BoardWidget::Touch(QEvent* event)
-{
     switch (event->type()) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
-    case QEvent::TouchEnd: break;
+    case QEvent::TouchEnd:
     case QEvent::TouchCancel:
-        touch_.Cancel();
-        ShowView();
+        // Taken, so that no mouse's press is made of a finger on the board; the fingers are followed
+        // through the window's touch events (FollowFingers).
+        event->accept();
         return true;
-    default: return false;
+    default: return QWidget::event(event);
+    }
+}
+
+bool BoardWidget::FollowFingers(const QTouchEvent* event)
+{
+    if (event->type() == QEvent::TouchCancel) {
+        touch_.Cancel();
+        fingers_.clear();
+        ShowView();
+        return false;
     }
     // The room the view may take: the whole window around the board.
-    const QPoint at = mapTo(window(), QPoint(0, 0));
-    touch_.SetRoom(-at.x(), -at.y(), window()->width(), window()->height(), 1.0);
-    for (const QEventPoint& p : static_cast<QTouchEvent*>(event)->points()) {
-        const BoardPixels::Point where{p.position().x(), p.position().y()};
+    const QPoint origin = mapTo(window(), QPoint(0, 0));
+    touch_.SetRoom(-origin.x(), -origin.y(), window()->width(), window()->height(), 1.0);
+    bool landed = false;
+    for (const QEventPoint& p : event->points()) {
+        const QPointF inWindow = p.position();
+        const BoardPixels::Point where{inWindow.x() - origin.x(), inWindow.y() - origin.y()};
+        const bool ours = fingers_.count(p.id()) > 0;
         switch (p.state()) {
-        case QEventPoint::Pressed: touch_.Down(where); break;
-        case QEventPoint::Updated: touch_.Move(where); break;
+        case QEventPoint::Pressed:
+            landed = true;
+            // On the board, uncovered: one of its fingers. Anywhere else it ends the board's touch.
+            if (isVisible() && window()->childAt(inWindow.toPoint()) == this) {
+                fingers_.insert(p.id());
+                touch_.Down(where);
+            } else {
+                touch_.End();
+            }
+            break;
+        case QEventPoint::Updated:
+            if (ours) touch_.Move(where);
+            break;
         case QEventPoint::Released:
-            if (const std::optional<LatticePoint> taken = touch_.Up(where); taken && mouseDown_) {
+            if (!ours) break;
+            fingers_.erase(p.id());
+            if (const std::optional<LatticePoint> taken = touch_.Up(where);
+                taken && mouseDown_ && !Covered()) {
                 mouseDown_(kLeftButton, 0, static_cast<float>(taken->X), static_cast<float>(taken->Y));
+                TellPointChanges();
             }
             break;
         default: break;
         }
     }
     ShowView();
-    event->accept();
-    return true;
+    return landed;
 }
 
 void BoardWidget::ShowView()
 {
-    if (!touch_.Active()) {
+    if (!touch_.ViewShows()) {
         if (view_) view_->hide();
         return;
     }

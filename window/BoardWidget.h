@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "quiz/BoardTouch.h"
 #include "quiz/Quiz.h"
 
+class QTouchEvent;
 class TouchView;
 
 // The board: a square that keeps what is drawn on it until Cls. Every drawing
@@ -23,7 +25,9 @@ class TouchView;
 // the board has a child per lattice point (BoardAccessible), and the point under
 // the cursor takes the accessible focus at each move; each point's press action
 // is Space on it. A finger on the board shows a magnified view of the point it
-// would take and takes it as it lifts (BoardTouch).
+// would take and takes it as it lifts (BoardTouch); a finger landing elsewhere
+// in the window, the board covered or hidden end that touch. The fingers are
+// followed through the window's own touch events, which carry them all.
 class BoardWidget final : public QWidget, public BoardCanvas {
 public:
     // Called on every press of a mouse button with the button, the shift state and x, y in board units.
@@ -71,6 +75,9 @@ public:
     // The description of the point `index` (BoardAccessible's numbering): what the board says as it
     // takes the focus, on the point the focus came to, until the cursor leaves it; else none.
     QString PointDescription(int index) const;
+    // The controls over the board may have shown or hidden: a finger's touch on the board, covered now,
+    // ends and takes nothing.
+    void CoverChanged();
     // Tells a screen reader of each point whose name or description is not what it was last told;
     // called once the handling of an input is done. The first call only takes note.
     void TellPointChanges();
@@ -93,20 +100,29 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Hidden, it ends a finger's touch: the finger's lift may never come.
+    void hideEvent(QHideEvent* event) override;
     // Tells whether the learner's last input anywhere was a key or a pointer.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Tells a screen reader that the point under the cursor has the focus.
     void FocusCursorPoint();
-    // Hands the touch rule a touch event's fingers; true when it was one.
-    bool Touch(QEvent* event);
+    // Hands the touch rule the fingers of one of the window's touch events: those that land on the
+    // uncovered board and their slides and lifts, and that another finger landed elsewhere. The
+    // toolkit hands a control only the fingers it routes there; it routes a finger that lands on the
+    // board to another control when one rests there already, and it can lose the lift of a finger
+    // that joins one resting, but the window's own events carry them all. True when a finger landed.
+    bool FollowFingers(const QTouchEvent* event);
     // Shows or hides the view as the touch rule says.
     void ShowView();
+    // True while the answer buttons lie over the board.
+    bool Covered() const;
 
     ImageRaster raster_;
     RetainedBoard board_{raster_};
     BoardTouch touch_;
+    std::set<int> fingers_;  // the ids of the fingers that landed on the board and rest
     TouchView* view_ = nullptr;
     MouseDownHandler mouseDown_;
     ActivateHandler activate_;

@@ -1,5 +1,7 @@
 #include "Form1.h"
 
+#include <QAbstractButton>
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
@@ -115,10 +117,11 @@ QWidget* Form1::BuildControl(const ControlSpec& entry)
     case Kind::Board: {
         picture1_ = new BoardWidget(this);
         picture1_->SetMouseDownHandler([this](int button, int shift, float x, float y) {
-            quiz_.Picture1_MouseDown(button, shift, x, y);
+            Act([&] { quiz_.Picture1_MouseDown(button, shift, x, y); });
         });
-        picture1_->SetKeyDownHandler([this](BoardKey key) { quiz_.Picture1_KeyDown(key); });
-        picture1_->SetActivateHandler([this](LatticePoint point) { quiz_.Picture1_PointActivated(point); });
+        picture1_->SetKeyDownHandler([this](BoardKey key) { Act([&] { quiz_.Picture1_KeyDown(key); }); });
+        picture1_->SetActivateHandler(
+            [this](LatticePoint point) { Act([&] { quiz_.Picture1_PointActivated(point); }); });
         picture1_->SetFocusHandler([this](bool focused) {
             if (focused) {
                 quiz_.Picture1_GotFocus();
@@ -150,13 +153,13 @@ QWidget* Form1::BuildControl(const ControlSpec& entry)
         // Either may change the board's points (a new question unmarks them): a screen reader is told.
         if (const std::optional<Shape> shown = entry.shape) {
             connect(button, &QPushButton::clicked, this, [this, shown] {
-                quiz_.AnswerButton_Click(*shown);
+                Act([&] { quiz_.AnswerButton_Click(*shown); });
                 picture1_->TellPointChanges();
             });
         } else {
             const Control control = entry.control;
             connect(button, &QPushButton::clicked, this, [this, control] {
-                quiz_.Click(control);
+                Act([&] { quiz_.Click(control); });
                 picture1_->TellPointChanges();
             });
         }
@@ -214,6 +217,7 @@ void Form1::SetVisible(Control control, bool visible)
     // A hidden control gives up the focus without passing it on: the quiz says where it goes next.
     if (!visible && widget->hasFocus()) widget->clearFocus();
     widget->setVisible(visible);
+    picture1_->CoverChanged();
 }
 
 void Form1::SetTabStop(Control control, bool stop)
@@ -239,9 +243,36 @@ void Form1::SetAccessibleDescription(Control control, std::string_view text)
     }
 }
 
-void Form1::Announce(std::string_view text) { announcer_->Announce(FromUtf8(text)); }
+void Form1::Announce(std::string_view text)
+{
+    const QString words = FromUtf8(text);
+    if (!acting_) {
+        announcer_->Announce(words);
+        return;
+    }
+    said_ += (said_.isEmpty() ? QString() : QStringLiteral("　")) + words;
+}
+
+void Form1::Act(const std::function<void()>& action)
+{
+    if (acting_) {  // an action within an action (a click that a key's handling makes): one action
+        action();
+        return;
+    }
+    acting_ = true;
+    said_.clear();
+    action();
+    acting_ = false;
+    announcer_->Announce(said_);
+}
 
 QString Form1::Announced() const { return announcer_->Text(); }
+
+void Form1::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) button->setDown(false);
+}
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
@@ -249,7 +280,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* button = qobject_cast<QPushButton*>(watched);
         if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & ~Qt::KeypadModifier) && !key->isAutoRepeat()) {
+            !(key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) && !key->isAutoRepeat()) {
             button->click();
             return true;
         }

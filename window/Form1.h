@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <QString>
 #include <array>
+#include <functional>
 
 #include "quiz/FormControls.h"
 #include "quiz/Quiz.h"
@@ -39,15 +41,24 @@ public:
     QString Announced() const;
 
 protected:
-    // Enter presses a focused push button, as Space does.
+    // Enter presses a focused push button, as Space does, with Shift or without.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Hidden or minimised, it lets go of every button held down: a finger's press cut off so takes
+    // nothing, and its lift, should it come, presses nothing.
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // Runs a learner's action on the quiz. What it announces is said once, after it, and kept for a
+    // screen reader until the next action; an action that says nothing leaves nothing kept, since the
+    // words before it may no longer be true (a count of points still needed, a hint gone).
+    void Act(const std::function<void()>& action);
     void BuildControls();
     QWidget* BuildControl(const FormDescription::ControlSpec& entry);
 
     std::array<QWidget*, kControlCount> controls_{};
     BoardWidget* picture1_ = nullptr;
     Announcer* announcer_ = nullptr;
+    bool acting_ = false;
+    QString said_;  // what the action under way has announced
     Quiz quiz_;
 };

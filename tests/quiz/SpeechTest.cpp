@@ -72,6 +72,36 @@ TEST_F(Announcements, OneQuestionTellsEachRealChangeOnce)
                  "Description Picture1 答えのボタンで隠れている。先にグラフの形を選ぶ"}));
 }
 
+// A pick of the right family in the wrong direction shows nothing, and says nothing; once a pick of the
+// wrong family has shown the hint, every pick rewrites it and says the words it now shows.
+TEST_F(Announcements, AHintIsSaidOnlyAsItShows)
+{
+    StartWith(1, 2, true);  // y = -2x: a falling line
+    const auto toldBy = [this](auto action) {
+        const std::size_t before = form.spoken.size();
+        action();
+        return std::vector<std::string>(form.spoken.begin() + static_cast<long>(before), form.spoken.end());
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(toldBy([this] { Click(11); }), V{}) << "a rising line: the right family, no hint shows";
+    EXPECT_EQ(toldBy([this] { Click(13); }), V{"Announce ～χは比例"});
+    EXPECT_EQ(toldBy([this] { Click(11); }), V{"Announce χ分の は反比例"}) << "the hint shown, rewritten";
+}
+
+// What the board says as it takes the focus: the instruction and what is still needed while the points
+// are marked; once the question is done, its marks and the answer graph, never "あと0つ".
+TEST_F(Announcements, TheBoardsEntryWordsBelongToTheStage)
+{
+    StartWith(1, 2, true);  // y = -2x: the board points (X, 2X)
+    PickRightShape();
+    ClickBoard(-1, -2);
+    EXPECT_EQ(Speech::BoardEntry(quiz.State()), "座標を３つ指定せよ。印：(－1, 2)。あと2つ");
+    ClickBoard(0, 0);
+    ClickBoard(1, 2);
+    ASSERT_EQ(quiz.State().stage, Stage::Done);
+    EXPECT_EQ(Speech::BoardEntry(quiz.State()), "印：(－1, 2)、(0, 0)、(1, －2)。答えのグラフが描かれた");
+}
+
 TEST(BoardDescription, CountsWhatAHyperbolaStillNeeds)
 {
     QuizState state;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QPointingDevice>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -52,8 +54,15 @@ std::string Describe(QAccessibleEvent* event)
 using TextKey = std::tuple<const QObject*, int, QAccessible::Event>;
 std::vector<TextKey>* changes = nullptr;
 
+// The words of each notification shown.
+std::vector<std::string>* notifications = nullptr;
+
 void Record(QAccessibleEvent* event)
 {
+    if (notifications && event->type() == QAccessible::ObjectShow && event->accessibleInterface() &&
+        event->accessibleInterface()->role() == QAccessible::Notification) {
+        notifications->push_back(event->accessibleInterface()->text(QAccessible::Name).toStdString());
+    }
     if (changes &&
         (event->type() == QAccessible::NameChanged || event->type() == QAccessible::DescriptionChanged)) {
         changes->emplace_back(event->object(), event->child(), event->type());
@@ -105,6 +114,7 @@ protected:
     {
         told = nullptr;
         changes = nullptr;
+        notifications = nullptr;
         QAccessible::installUpdateHandler(nullptr);
         WindowFixture::TearDown();
     }
@@ -172,6 +182,30 @@ TEST_F(Accessibility, EachRealChangeIsAnnouncedOnceAndNothingElse)
            "Name Label10 ●グラフの形はどれ？●", "Name Label4 ", "Name Label6 χ", "Name Label7 12",
            "Name Label2 ｙ＝χ分の12", "Description Command11 第2問。ｙ＝χ分の12。グラフの形はどれ？",
            "Description Picture1 答えのボタンで隠れている。先にグラフの形を選ぶ"}));
+}
+
+// A mark made by a finger's lift or by a screen reader's press is told as a change of its point's name.
+TEST_F(Accessibility, AMarkByAFingerOrAScreenReaderIsToldOfItsPoint)
+{
+    OpenNamed(1, 2, false);  // y = 2x: the board points (X, -2X)
+    Pick(Control::Command11);
+    std::vector<TextKey> told;
+    changes = &told;
+    const auto toldOf = [&](LatticePoint p) {
+        const TextKey name{form->Picture1(), BoardAccessible::IndexOf(p), QAccessible::NameChanged};
+        return std::count(told.begin(), told.end(), name);
+    };
+    std::unique_ptr<QPointingDevice> touchscreen{QTest::createTouchDevice()};
+    QTest::touchEvent(form.get(), touchscreen.get()).press(0, WindowPixel(1, -2));
+    QTest::touchEvent(form.get(), touchscreen.get()).release(0, WindowPixel(1, -2));
+    ASSERT_EQ(form->QuizLogic().State().Mark(1, -2), 1);
+    EXPECT_EQ(toldOf({1, -2}), 1) << "the finger's mark";
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->Picture1());
+    board->child(BoardAccessible::IndexOf({-1, 2}))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(form->QuizLogic().State().Mark(-1, 2), 1);
+    EXPECT_EQ(toldOf({-1, 2}), 1) << "the screen reader's mark";
 }
 
 // Two questions played with the mouse and the keys: after each action, every accessible name or
@@ -387,6 +421,89 @@ TEST_F(KeyboardOnly, APointsPressActionIsSpaceOnIt)
     press({1, -1});
     EXPECT_EQ(Marks(), 1);
     EXPECT_EQ(form->Announced(), Q("(1, 1) 印なし。あと2つ")) << "off the graph: the same state again";
+}
+
+// What a press said is kept for a screen reader only until the learner's next action, and said again
+// by nothing else: a mark by the mouse, which says nothing, leaves nothing kept (the count said is no
+// longer true), nor does the last mark or 「出題」; the window hidden and shown again says nothing.
+TEST_F(KeyboardOnly, APresssWordsAreKeptOnlyUntilTheNextAction)
+{
+    OpenNamed(1, 2, false);  // y = 2x: the board points (X, -2X)
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    random.PushValue(1, 3, false);
+    std::vector<std::string> shown;
+    notifications = &shown;
+    W(Control::Command11)->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Space);
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Up, Qt::Key_Up}) Key(k);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(form->Announced(), Q("(1, 2) 印あり。あと2つ"));
+    EXPECT_EQ(shown, std::vector<std::string>{"(1, 2) 印あり。あと2つ"});
+    form->hide();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(shown.size(), 1u) << "the window shown again said " << shown.back();
+    Press(WindowPixel(0, 0));
+    EXPECT_EQ(form->Announced(), QString()) << "a mark by the mouse";
+    Press(WindowPixel(-1, 2));
+    ASSERT_TRUE(W(Control::Command1)->isVisible());
+    EXPECT_EQ(form->Announced(), QString()) << "the question done";
+    Pick(Control::Command1);
+    EXPECT_EQ(form->Announced(), QString()) << "the next question";
+    EXPECT_EQ(shown.size(), 1u) << "nothing else was said";
+}
+
+// Enter presses a focused button with Shift held too, as Space does.
+TEST_F(KeyboardOnly, ShiftEnterPressesAButton)
+{
+    OpenNamed(1, 2, false);  // y = 2x: a rising line
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    W(Control::Command11)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Focus(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(Focus(), form->Picture1()) << "the right answer picked";
+}
+
+// A screen reader's press of a button that is hidden (one it saw a moment before) changes nothing.
+TEST_F(KeyboardOnly, APressOfAHiddenButtonChangesNothing)
+{
+    OpenNamed(1, 2, false);  // y = 2x: a rising line
+    random.PushValue(1, 3, false);
+    const auto press = [this](Control c) {
+        QAccessibleActionInterface* action = QAccessible::queryAccessibleInterface(W(c))->actionInterface();
+        ASSERT_NE(action, nullptr);
+        action->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!static_cast<QPushButton*>(W(c))->isDown());
+    };
+    press(Control::Command1);
+    EXPECT_EQ(L(Control::Label1)->text(), Q("第1問")) << "出題, hidden while the shape is chosen";
+    press(Control::Command11);
+    ASSERT_FALSE(W(Control::Command11)->isVisible()) << "the right pick";
+    press(Control::Command13);
+    EXPECT_FALSE(W(Control::Label9)->isVisible()) << "a hidden answer button's pick";
+    press(Control::Command1);
+    EXPECT_EQ(L(Control::Label1)->text(), Q("第1問")) << "出題, hidden while the points are marked";
+}
+
+// The ring goes with any finger that touches the window, even one that joins a finger already resting.
+TEST_F(KeyboardOnly, AFingersTouchTakesTheRingAway)
+{
+    OpenNamed(1, 2, false);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    W(Control::Command11)->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Space);
+    std::unique_ptr<QPointingDevice> touchscreen{QTest::createTouchDevice()};
+    QTest::touchEvent(form.get(), touchscreen.get()).press(0, WindowPixel(3, 3));
+    EXPECT_EQ(RingPixels(), 0) << "a finger on the board";
+    Key(Qt::Key_Left);
+    ASSERT_GT(RingPixels(), 0);
+    // A second finger taps the title, away from the board.
+    QTest::touchEvent(form.get(), touchscreen.get()).stationary(0).press(1, QPoint(100, 40));
+    QTest::touchEvent(form.get(), touchscreen.get()).stationary(0).release(1, QPoint(100, 40));
+    EXPECT_EQ(RingPixels(), 0) << "a finger elsewhere";
+    QTest::touchEvent(form.get(), touchscreen.get()).release(0, WindowPixel(3, 3));
 }
 
 // Enter presses 「出題」 too, as Space does.

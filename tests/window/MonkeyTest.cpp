@@ -1,30 +1,50 @@
+// A class of learners on the desktop window at random, judged after every step.
+//
+// Each step is one action of a learner (MonkeyPlay: the mouse's buttons, keys,
+// fingers that tap, rest, slide, lift off the board, meet another finger or are
+// cancelled, a screen reader's press actions, another window taking the focus,
+// the window hidden or minimised, the screen's scale changed), drawn from the
+// run's seed; the quiz draws its questions from the same seed, so a seed gives
+// the same questions and the same actions. After every step MonkeyJudge judges
+// what the learner sees and what a screen reader is told.
+//
+// When a check fails, the run prints its seed, the step and what failed, then
+// looks for the shortest tail of its actions that still fails: it replays the
+// last 1, 2, 3 ... 64 actions, each tail on a fresh window with the same
+// questions (the quiz drawing from the seed again, the screen's scale back where
+// it started), then the last 128, 256 ... actions, and bisects between the
+// longest tail that passed and the shortest that failed; a tail fails when the
+// same check fails at any of its steps. It prints the shortest tail found, and
+// how to replay it: RAVELTO_MONKEY_SEED=<seed> RAVELTO_MONKEY_REPLAY=<first>-<last>.
+// If even the whole run, replayed, does not fail, it says that the failure did
+// not come back: a fault of the test's own, to be found.
+//
+// RAVELTO_MONKEY_SEED sets the seed (a fresh one otherwise), RAVELTO_MONKEY_STEPS
+// the number of steps (10,000 unless told, a minute or two), RAVELTO_MONKEY_MINUTES a time to play
+// for instead; RAVELTO_MONKEY_PICTURES a folder where a failing run leaves the
+// window's picture at the failing step, and its board's under whatever covers it.
 #include <gtest/gtest.h>
 
-#include <QTest>
-#include <QWindow>
+#include <QPixmap>
+#include <QString>
+
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <random>
-#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
-#include "WindowFixture.h"
-#include "quiz/ClockRandomSource.h"
-#include "quiz/RandomSource.h"
+#include "MonkeyJudge.h"
+#include "MonkeyPlay.h"
+#include "ToldRecord.h"
+#include "window/BoardWidget.h"
+#include "window/Form1.h"
 
 namespace {
-
-enum class Stage { ShapeChoice, Marking, Done };
-
-const char* StageName(Stage s)
-{
-    switch (s) {
-    case Stage::ShapeChoice: return "shape choice";
-    case Stage::Marking: return "point marking";
-    case Stage::Done: return "done";
-    }
-    return "?";
-}
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback)
 {
@@ -32,224 +52,146 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback)
     return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
-// The quiz's draws, seeded from the monkey's seed so that a run replays exactly.
-class SeededRandom final : public RandomSource {
-public:
-    void Seed(std::uint64_t seed) { generator_.seed(seed); }
-    void SeedFromClock() override {}
-    double Next() override { return ClockRandomSource::DrawFromBits(generator_()); }
+// The quiz draws from the seed's neighbour, the actions from the seed.
+std::uint64_t QuizSeed(std::uint64_t seed) { return seed + 1; }
 
-private:
-    std::mt19937_64 generator_;
-};
-
-// Random real input through the real window: presses and releases of every
-// mouse button anywhere, double clicks, drags and keys, checking after every
-// event that the quiz is in a state its rules allow.
-// RAVELTO_MONKEY_EVENTS sets the number of events, RAVELTO_MONKEY_SEED replays a run.
-class Monkey : public WindowFixture {
-protected:
-    // Opens the window with the quiz drawing from `seed` instead of scripted draws.
-    void Open(std::uint64_t seed)
-    {
-        quizRandom.Seed(seed);
-        form = std::make_unique<Form1>(quizRandom);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        window = form->windowHandle();
-    }
-
-    // The stage as the controls' visibility tells it; fails if they tell none.
-    Stage CurrentStage(const std::string& where)
-    {
-        const bool a = W(Control::Command11)->isVisible();
-        const bool answersAgree = W(Control::Command12)->isVisible() == a &&
-                                  W(Control::Command13)->isVisible() == a &&
-                                  W(Control::Command14)->isVisible() == a;
-        const bool done = W(Control::Command1)->isVisible();
-        EXPECT_TRUE(answersAgree) << where << ": the answer buttons differ in visibility";
-        EXPECT_FALSE(a && done) << where << ": answer buttons and 出題 both visible";
-        EXPECT_FALSE(done && W(Control::Label9)->isVisible()) << where << ": 出題 and the hint both visible";
-        return a ? Stage::ShapeChoice : done ? Stage::Done : Stage::Marking;
-    }
-
-    int MarkCount(const std::string& where)
-    {
-        const Quiz& quiz = form->QuizLogic();
-        const QuizState& s = quiz.State();
-        int count = 0;
-        for (int column = 0; column < 21; ++column) {
-            for (int row = 0; row < 21; ++row) {
-                if (s.marks[column][row] == 0) continue;
-                const int X = column - 8, Y = row - 8;
-                EXPECT_EQ(s.marks[column][row], 1) << where;
-                EXPECT_TRUE(X >= -8 && X <= 8 && Y >= -8 && Y <= 8) << where << ": mark off the lattice";
-                EXPECT_TRUE(quiz.IsOnGraph(X, Y))
-                    << where << ": mark at " << X << ", " << Y << " off the graph";
-                EXPECT_FALSE(s.kind == 4 && X == 0) << where << ": mark on the axis of a hyperbola";
-                ++count;
-            }
+// Plays actions[first..last] on a fresh window and judges each step; the step at which `check` first
+// fails (any check when `check` is empty), and its failure. `played`, when given, gets what each step did.
+std::optional<std::pair<std::size_t, Failure>> Replay(std::uint64_t seed, const std::vector<Action>& actions,
+                                                      std::size_t first, std::size_t last,
+                                                      const std::string& check,
+                                                      std::vector<std::string>* played = nullptr)
+{
+    ToldRecord told;
+    MonkeyPlay play(QuizSeed(seed));
+    told.Restart(&play.Window());
+    MonkeyJudge judge(play, told);
+    for (std::size_t i = first; i <= last; ++i) {
+        const std::string what = play.Play(actions[i]);
+        if (played) played->push_back(std::to_string(i) + ": " + what);
+        for (const Failure& f : judge.Judge()) {
+            if (check.empty() || f.check == check) return std::pair(i, f);
         }
-        return count;
     }
+    return std::nullopt;
+}
 
-    void Check(const std::string& where)
-    {
-        const Stage stage = CurrentStage(where);
-        const QuizState& s = form->QuizLogic().State();
-        const int needed = s.kind == 4 ? 4 : 3;
-        const int count = MarkCount(where);
-        if (stage == Stage::Done) {
-            EXPECT_EQ(count, needed) << where;
+// The first of the shortest tails of actions[0..last] that still fail `check`, as the file's first comment
+// says.
+std::optional<std::size_t> ShortestFailingTail(std::uint64_t seed, const std::vector<Action>& actions,
+                                               std::size_t last, const std::string& check)
+{
+    const std::size_t all = last + 1;
+    const auto fails = [&](std::size_t length) {
+        return Replay(seed, actions, all - length, last, check).has_value();
+    };
+    std::size_t passed = 0;
+    for (std::size_t length = 1; length <= std::min<std::size_t>(all, 64); ++length) {
+        if (fails(length)) return all - length;
+        passed = length;
+    }
+    std::size_t failed = 0;
+    for (std::size_t length = 128; failed == 0; length *= 2) {
+        if (length >= all) {
+            if (passed >= all || !fails(all)) return std::nullopt;
+            failed = all;
+        } else if (fails(length)) {
+            failed = length;
         } else {
-            EXPECT_LT(count, needed) << where;
+            passed = length;
         }
-        if (stage == Stage::ShapeChoice) {
-            EXPECT_EQ(count, 0) << where << ": a mark while the answer buttons cover the board";
-        }
-
-        const int number = s.questionNumber;
-        if (number != lastNumber) {
-            EXPECT_EQ(number, lastNumber + 1) << where;
-            EXPECT_EQ(lastStage, Stage::Done)
-                << where << ": a question was posed from " << StageName(lastStage);
-            EXPECT_EQ(stage, Stage::ShapeChoice) << where;
-            ++questionsPosed;
-        } else {
-            // Within a question the stages only move forward.
-            EXPECT_GE(static_cast<int>(stage), static_cast<int>(lastStage))
-                << where << ": " << StageName(lastStage) << " -> " << StageName(stage);
-        }
-        if (stage == Stage::Done && lastStage != Stage::Done) ++questionsDone;
-        lastStage = stage;
-        lastNumber = number;
     }
-
-    QPoint AnyPoint(std::mt19937_64& g)
-    {
-        std::uniform_int_distribution<int> pick(0, 9);
-        const int where = pick(g);
-        if (where < 5) {  // the board's square, where the answer buttons lie too
-            return QPoint(std::uniform_int_distribution<int>(208, 407)(g),
-                          std::uniform_int_distribution<int>(80, 279)(g));
-        }
-        if (where < 7) {  // where "出題" and the hint show
-            return QPoint(std::uniform_int_distribution<int>(8, 200)(g),
-                          std::uniform_int_distribution<int>(216, 256)(g));
-        }
-        return QPoint(std::uniform_int_distribution<int>(0, 413)(g),
-                      std::uniform_int_distribution<int>(0, 317)(g));
+    while (failed - passed > 1) {
+        const std::size_t middle = passed + (failed - passed) / 2;
+        (fails(middle) ? failed : passed) = middle;
     }
+    return all - failed;
+}
 
-    // A window point over a lattice point of the graph, so that questions get done.
-    QPoint GraphPoint(std::mt19937_64& g)
-    {
-        std::vector<QPoint> points;
-        for (int X = -8; X <= 8; ++X)
-            for (int Y = -8; Y <= 8; ++Y)
-                if (form->QuizLogic().IsOnGraph(X, Y)) points.push_back(WindowPixel(X, Y));
-        return points[std::uniform_int_distribution<std::size_t>(0, points.size() - 1)(g)];
-    }
-
-    // Sends one random event and says what it was.
-    std::string SendOne(std::mt19937_64& g)
-    {
-        static const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
-                                                  Qt::MiddleButton};
-        const Qt::MouseButton button = buttons[std::uniform_int_distribution<int>(0, 3)(g)];
-        const Qt::KeyboardModifiers mods =
-            std::uniform_int_distribution<int>(0, 7)(g) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
-        std::ostringstream what;
-        switch (std::uniform_int_distribution<int>(0, 15)(g)) {
-        case 0:
-        case 1:
-        case 2:
-        case 3: {
-            const QPoint at = AnyPoint(g);
-            QTest::mouseClick(window, button, mods, at);
-            what << "click " << button << " at " << at.x() << "," << at.y();
-            break;
-        }
-        case 4:
-        case 5: {
-            const QPoint at = GraphPoint(g);
-            QTest::mouseClick(window, button, mods, at);
-            what << "click " << button << " on the graph at " << at.x() << "," << at.y();
-            break;
-        }
-        case 6: {
-            const QPoint at = AnyPoint(g);
-            QTest::mousePress(window, button, mods, at);
-            held.insert(button);
-            what << "press " << button << " at " << at.x() << "," << at.y();
-            break;
-        }
-        case 7: {
-            const QPoint at = AnyPoint(g);
-            const Qt::MouseButton b = held.empty() ? button : *held.begin();
-            QTest::mouseRelease(window, b, mods, at);
-            held.erase(b);
-            what << "release " << b << " at " << at.x() << "," << at.y();
-            break;
-        }
-        case 8: {
-            const QPoint at = AnyPoint(g);
-            QTest::mouseDClick(window, button, mods, at);
-            what << "double click " << button << " at " << at.x() << "," << at.y();
-            break;
-        }
-        case 9: {
-            const QPoint from = AnyPoint(g), to = AnyPoint(g);
-            QTest::mousePress(window, button, mods, from);
-            QTest::mouseMove(window, (from + to) / 2);
-            QTest::mouseMove(window, to);
-            QTest::mouseRelease(window, button, mods, to);
-            what << "drag " << button << " from " << from.x() << "," << from.y() << " to " << to.x() << ","
-                 << to.y();
-            break;
-        }
-        default: {
-            static const Qt::Key keys[] = {Qt::Key_Tab,   Qt::Key_Backtab, Qt::Key_Space,
-                                           Qt::Key_Space, Qt::Key_Return,  Qt::Key_Escape};
-            const Qt::Key key = keys[std::uniform_int_distribution<int>(0, 5)(g)];
-            QTest::keyClick(window, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-            what << "key " << QKeySequence(key).toString().toStdString();
-            break;
-        }
-        }
-        return what.str();
-    }
-
-    SeededRandom quizRandom;
-    QWindow* window = nullptr;
-    std::set<Qt::MouseButton> held;
-    Stage lastStage = Stage::ShapeChoice;
-    int lastNumber = 1;
-    int questionsPosed = 0;
-    int questionsDone = 0;
-};
-
-TEST_F(Monkey, RandomInputNeverBreaksTheRules)
+TEST(Monkey, AClassOfLearnersJudgedAfterEveryStep)
 {
     const std::uint64_t seed = EnvNumber("RAVELTO_MONKEY_SEED", std::random_device{}());
-    const std::uint64_t events = EnvNumber("RAVELTO_MONKEY_EVENTS", 20000);
-    std::cout << "monkey: " << events << " events, RAVELTO_MONKEY_SEED=" << seed << std::endl;
+    const std::uint64_t minutes = EnvNumber("RAVELTO_MONKEY_MINUTES", 0);
+    const std::uint64_t steps = EnvNumber("RAVELTO_MONKEY_STEPS", minutes ? UINT64_MAX : 10000);
     std::mt19937_64 g(seed);
-    Open(seed + 1);
-    if (HasFatalFailure()) return;
+    std::vector<Action> actions;
 
-    Check("at start");
-    for (std::uint64_t i = 0; i < events; ++i) {
-        const std::string what = SendOne(g);
-        if (i % 64 == 0) QCoreApplication::processEvents();  // let the window paint now and then
-        Check("event " + std::to_string(i) + " (" + what + "), seed " + std::to_string(seed));
-        if (::testing::Test::HasFailure()) break;
+    // A tail of a run replayed alone, every step printed.
+    if (const char* replay = std::getenv("RAVELTO_MONKEY_REPLAY"); replay && *replay) {
+        char* dash = nullptr;
+        const std::size_t first = std::strtoull(replay, &dash, 10);
+        const std::size_t last = std::strtoull(dash + 1, nullptr, 10);
+        for (std::size_t i = 0; i <= last; ++i) actions.push_back(DrawAction(g));
+        std::cout << "monkey: replaying steps " << first << " to " << last
+                  << " of RAVELTO_MONKEY_SEED=" << seed << std::endl;
+        std::vector<std::string> played;
+        const auto failed = Replay(seed, actions, first, last, "", &played);
+        for (const std::string& line : played) std::cout << "  " << line << std::endl;
+        if (failed) {
+            ADD_FAILURE() << "step " << failed->first << ": " << failed->second.check << ": "
+                          << failed->second.message;
+        }
+        return;
     }
-    std::cout << "monkey: " << questionsDone << " questions done, " << questionsPosed << " posed"
+
+    std::cout << "monkey: RAVELTO_MONKEY_SEED=" << seed << ", "
+              << (minutes ? std::to_string(minutes) + " minutes" : std::to_string(steps) + " steps")
               << std::endl;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::minutes(minutes);
+    auto told = std::make_unique<ToldRecord>();
+    auto play = std::make_unique<MonkeyPlay>(QuizSeed(seed));
+    told->Restart(&play->Window());
+    MonkeyJudge judge(*play, *told);
+    for (const Failure& f : judge.Judge()) ADD_FAILURE() << "at the start: " << f.check << ": " << f.message;
+    if (::testing::Test::HasFailure()) return;
+
+    for (std::uint64_t i = 0; i < steps; ++i) {
+        if (minutes && i % 64 == 0 && std::chrono::steady_clock::now() >= deadline) break;
+        actions.push_back(DrawAction(g));
+        const std::string what = play->Play(actions.back());
+        const std::vector<Failure> failures = judge.Judge();
+        if (failures.empty()) continue;
+
+        std::ostringstream report;
+        report << "seed " << seed << ", step " << i << " (" << what << "):\n";
+        for (const Failure& f : failures) report << "  " << f.check << ": " << f.message << "\n";
+        std::cout << report.str() << "monkey: looking for the shortest failing tail" << std::endl;
+        const std::string check = failures.front().check;
+        const int done = judge.QuestionsDone();
+        if (const char* folder = std::getenv("RAVELTO_MONKEY_PICTURES"); folder && *folder) {
+            const QString file = QString("%1/monkey-%2-%3.png").arg(folder).arg(seed).arg(i);
+            const QString board = QString("%1/monkey-%2-%3-board.png").arg(folder).arg(seed).arg(i);
+            play->Window().grab().save(file);
+            play->Window().Picture1()->grab().save(board);
+            report << "what the window showed: " << file.toStdString()
+                   << ", its board under whatever covers it: " << board.toStdString() << "\n";
+        }
+        play.reset();
+        told.reset();
+        const std::optional<std::size_t> first = ShortestFailingTail(seed, actions, i, check);
+        if (!first) {
+            report << "the failure did not come back when the whole run was replayed on a fresh window\n";
+        } else {
+            report << "shortest failing tail (" << (i - *first + 1) << " of " << (i + 1)
+                   << " steps), replay with "
+                   << "RAVELTO_MONKEY_SEED=" << seed << " RAVELTO_MONKEY_REPLAY=" << *first << "-" << i
+                   << ":\n";
+            std::vector<std::string> played;
+            const auto again = Replay(seed, actions, *first, i, check, &played);
+            for (const std::string& line : played) report << "  " << line << "\n";
+            if (again) report << "  fails at step " << again->first << ": " << again->second.message << "\n";
+        }
+        report << done << " questions done before it";
+        ADD_FAILURE() << report.str();
+        return;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "monkey: " << actions.size() << " steps in " << seconds << " s, " << judge.QuestionsDone()
+              << " questions done, " << judge.QuestionsPosed() << " posed" << std::endl;
     // The run reached every stage, so the checks saw each of them.
-    EXPECT_GT(questionsDone, 0);
-    EXPECT_GT(questionsPosed, 0);
+    EXPECT_GT(judge.QuestionsDone(), 0);
+    EXPECT_GT(judge.QuestionsPosed(), 0);
 }
 
 }  // namespace

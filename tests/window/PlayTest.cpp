@@ -192,10 +192,18 @@ namespace {
 // width, and the window goes on posing questions that can be played.
 TEST_F(Play, TheQuestionCounterTopsOutSoundly)
 {
-    Open(1, 8, false);  // every question here is y = 8x
+    Open(2, 8, false);  // y = x/8: a rising line through the board points (-8, 1), (0, 0), (8, -1)
     auto* command1 = static_cast<QPushButton*>(W(Control::Command1));
+    auto* rising = static_cast<QPushButton*>(W(Control::Command11));
+    BoardWidget* board = form->Picture1();
     for (int n = 2; n <= 32766; ++n) {
-        random.PushValue(1, 8, false);
+        // Each question played through: the right pick, its three points (as a screen reader presses
+        // them, the quickest way in), and 「出題」. A gentle line: its answer graph is quick to draw.
+        rising->click();
+        for (const LatticePoint p : {LatticePoint{-8, 1}, LatticePoint{0, 0}, LatticePoint{8, -1}}) {
+            board->ActivatePoint(p);
+        }
+        random.PushValue(n < 32766 ? 2 : 1, 8, false);  // question 32766 and on: y = 8x
         command1->click();
     }
     EXPECT_EQ(L(Control::Label1)->text(), QStringLiteral("第32766問"));

@@ -1,10 +1,11 @@
 // A finger on the window's board through Qt's touch events: the magnified view
 // names the point the finger would take, and the lift takes it; lifted off the
-// board or joined by a second finger, it takes nothing; the mouse still takes
-// the point as it presses.
+// board, joined by a second finger, or covered by the answer buttons, it takes
+// nothing; the mouse still takes the point as it presses.
 #include <gtest/gtest.h>
 
 #include <QPointingDevice>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -95,6 +96,30 @@ INSTANTIATE_TEST_SUITE_P(
                                     QTest::touchEvent(t.Window(), s).release(0, on(-8.6, -2));
                                 },
                                 0},
+                      TouchCase{
+                          "ASecondFingerElsewhere",
+                          [](Touch& t, QPointingDevice* s, const auto& on) {
+                              QTest::touchEvent(t.Window(), s).press(0, on(1, -2));
+                              ASSERT_TRUE(t.ViewShown());
+                              // On the equation's panel, away from the board.
+                              QTest::touchEvent(t.Window(), s).stationary(0).press(1, QPoint(100, 150));
+                              EXPECT_FALSE(t.ViewShown());
+                              QTest::touchEvent(t.Window(), s).stationary(0).release(1, QPoint(100, 150));
+                              QTest::touchEvent(t.Window(), s).release(0, on(1, -2));
+                          },
+                          0},
+                      TouchCase{"SlidOffTheBoardAndBack",
+                                [](Touch& t, QPointingDevice* s, const auto& on) {
+                                    QTest::touchEvent(t.Window(), s).press(0, on(1, -2));
+                                    QTest::touchEvent(t.Window(), s).move(0, on(-8.6, -2));
+                                    EXPECT_FALSE(t.ViewShown())
+                                        << "off the board: a lift there takes nothing";
+                                    QTest::touchEvent(t.Window(), s).move(0, on(1, -2));
+                                    ASSERT_TRUE(t.ViewShown());
+                                    EXPECT_EQ(t.ViewLabel(), Q("(1, 2)"));
+                                    QTest::touchEvent(t.Window(), s).release(0, on(1, -2));
+                                },
+                                1},
                       TouchCase{"ASecondFinger",
                                 [](Touch& t, QPointingDevice* s, const auto& on) {
                                     QTest::touchEvent(t.Window(), s).press(0, on(1, -2));
@@ -105,6 +130,94 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 0}),
     [](const auto& info) { return info.param.name; });
+
+// A finger resting on the board while the answer buttons come to cover it (the next question posed)
+// takes nothing and shows nothing; nor does one resting as the window is hidden, lifted meanwhile; and
+// the next finger after that takes its point.
+TEST_F(Touch, ACoveredOrHiddenBoardEndsTheTouch)
+{
+    random.PushValue(1, 3, false);
+    for (const auto& [X, Y] : {std::pair{1, -2}, {0, 0}}) ClickBoardPoint(X, Y);
+    QTest::touchEvent(Window(), screen).press(0, WindowPixel(-1, 2));
+    QTest::touchEvent(Window(), screen).release(0, WindowPixel(-1, 2));
+    ASSERT_TRUE(W(Control::Command1)->isVisible()) << "the question done";
+    QTest::touchEvent(Window(), screen).press(1, WindowPixel(1, -3));  // on the next question's graph
+    ASSERT_TRUE(ViewShown());
+    static_cast<QPushButton*>(W(Control::Command1))->click();
+    ASSERT_TRUE(W(Control::Command11)->isVisible()) << "the next question";
+    EXPECT_FALSE(ViewShown()) << "the answer buttons cover the board";
+    QTest::touchEvent(Window(), screen).release(1, WindowPixel(1, -3));
+    EXPECT_EQ(Marks(), 0);
+
+    static_cast<QPushButton*>(W(Control::Command11))->click();  // y = 3x, the right pick
+    QTest::touchEvent(Window(), screen).press(2, WindowPixel(1, -3));
+    ASSERT_TRUE(ViewShown());
+    form->hide();
+    QTest::touchEvent(Window(), screen).release(2, WindowPixel(1, -3));
+    EXPECT_EQ(Marks(), 0) << "lifted while the window was hidden";
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_FALSE(ViewShown());
+    // The toolkit may drop a lift that came while the window was hidden: the board waits for it no more.
+    QTest::touchEvent(Window(), screen).press(3, WindowPixel(1, -3));
+    EXPECT_TRUE(ViewShown());
+    QTest::touchEvent(Window(), screen).release(3, WindowPixel(1, -3));
+    EXPECT_EQ(Marks(), 1);
+}
+
+// A finger's lift that the toolkit loses does not leave the board waiting for it: the next finger still
+// shows its view and takes its point. (The toolkit loses the lift of a finger that joins one resting on
+// the board when it lands nearer to where a touch off the board last became a mouse's press.)
+TEST_F(Touch, ALostLiftDoesNotStopTheBoard)
+{
+    const QPoint panel(195, 150), nearThePanel = WindowPixel(-8, 0), far = WindowPixel(7, 7);
+    QTest::touchEvent(Window(), screen).press(1, panel);
+    QTest::touchEvent(Window(), screen).release(1, panel);
+    QTest::touchEvent(Window(), screen).press(2, far);
+    QTest::touchEvent(Window(), screen).move(2, far).press(3, nearThePanel);
+    QTest::touchEvent(Window(), screen).move(2, far).release(3, nearThePanel);
+    QTest::touchEvent(Window(), screen).release(2, far);
+    ASSERT_EQ(Marks(), 0);
+    QTest::touchEvent(Window(), screen).press(4, WindowPixel(1, -2));
+    EXPECT_TRUE(ViewShown());
+    QTest::touchEvent(Window(), screen).release(4, WindowPixel(1, -2));
+    EXPECT_EQ(Marks(), 1);
+}
+
+// A finger resting elsewhere (on the title) before one lands on the board does not keep the board from
+// it: the toolkit hands the board's finger to the control the first rests on, and the board follows it.
+TEST_F(Touch, AFingerRestingElsewhereLeavesTheBoardItsOwn)
+{
+    const QPoint title(82, 7);
+    QTest::touchEvent(Window(), screen).press(1, title);
+    QTest::touchEvent(Window(), screen).move(1, title).press(2, WindowPixel(1, -2));
+    EXPECT_TRUE(ViewShown());
+    QTest::touchEvent(Window(), screen).move(1, title).release(2, WindowPixel(1, -2));
+    EXPECT_EQ(Marks(), 1);
+    QTest::touchEvent(Window(), screen).release(1, title);
+}
+
+// A finger resting on a button as the window hides or is minimised presses nothing as it lifts: the
+// press was cut off, as the board's touch is.
+TEST_F(Touch, AFingerOnAButtonCutOffByHidingPressesNothing)
+{
+    for (const auto& [X, Y] : {std::pair{1, -2}, {0, 0}, {-1, 2}}) ClickBoardPoint(X, Y);
+    auto* next = static_cast<QPushButton*>(W(Control::Command1));
+    ASSERT_TRUE(next->isVisible()) << "the question done";
+    int presses = 0;
+    QObject::connect(next, &QPushButton::clicked, [&presses] { ++presses; });
+    const QPoint at = next->geometry().center();
+    for (const bool minimise : {false, true}) {
+        QTest::touchEvent(Window(), screen).press(0, at);
+        ASSERT_TRUE(next->isDown()) << "the finger holds 出題 down";
+        minimise ? form->showMinimized() : form->hide();
+        QTest::touchEvent(Window(), screen).release(0, at);
+        minimise ? form->showNormal() : form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_EQ(presses, 0) << (minimise ? "minimised" : "hidden");
+    }
+    EXPECT_EQ(L(Control::Label1)->text(), QStringLiteral("第1問"));
+}
 
 // The mouse takes the point as it presses, with no view.
 TEST_F(Touch, TheMouseTakesThePointAsItPresses)
