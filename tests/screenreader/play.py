@@ -190,14 +190,16 @@ class Play:
         self.cursor = (0, 0)
         self.marks = set()
         right = q.right_button()
-        wrong = 0 if right != 0 else 1
+        # A wrong answer from the other family than the question's, which shows its hint (a line's
+        # button in the wrong direction shows none, and says none).
+        wrong = 2 if right < 2 else 0
         at = 0
-        # (b) Tab to a wrong answer, (c) its hint, then Tab on to the right one.
+        # (b) Tab to the wrong answer, (c) its hint, then Tab on to the right one.
         while at != wrong:
             at += 1
             self.expect_exactly("Tab", [f"{BUTTONS[at]} プッシュボタン", "グラフの形の答え"])
-        # The wrong pick is a line's button, whose hint is always the same.
-        self.expect_exactly("space", [self.announced("χ分の は反比例")], "the hint")
+        hint = "～χは比例" if wrong >= 2 else "χ分の は反比例"
+        self.expect_exactly("space", [self.announced(hint)], "the hint")
         while at != right:
             at += 1 if at < right else -1
             key = "Tab" if at > wrong else "ISO_Left_Tab"
