@@ -483,15 +483,8 @@ class WebKitHands {
     await this.waitStarted();
   }
 
-  async setViewport(width, height) {
-    const rect = await this.session.command('GET', '/window/rect');
-    const viewport = await this.session.execute(
-      'return [document.documentElement.clientWidth, document.documentElement.clientHeight];',
-    );
-    await this.session.setWindowRect({
-      width: width + rect.width - viewport[0],
-      height: height + rect.height - viewport[1],
-    });
+  setViewport(width, height) {
+    return this.session.setViewport(width, height);
   }
 
   // WebKit's window: the size, at its one pixel ratio; turned, the other way round.

@@ -148,20 +148,8 @@ export class WebKitPage {
   }
 
   // Sizes the window so that its viewport is `width` x `height` CSS pixels.
-  async setViewport(width, height) {
-    const rect = await this.session.command('GET', '/window/rect');
-    const viewport = await this.session.execute(
-      'return [document.documentElement.clientWidth, document.documentElement.clientHeight];',
-    );
-    await this.session.setWindowRect({
-      width: width + rect.width - viewport[0],
-      height: height + rect.height - viewport[1],
-    });
-    await this.session.waitFor(
-      `return document.documentElement.clientWidth === ${width}
-        && document.documentElement.clientHeight === ${height};`,
-      { what: `a viewport of ${width}×${height}` },
-    );
+  setViewport(width, height) {
+    return this.session.setViewport(width, height);
   }
 
   // After fonts and pictures have loaded and two frames have been drawn.

@@ -194,6 +194,23 @@ export class WebKitSession {
     return this.command('POST', '/window/rect', rect);
   }
 
+  // Sizes the window so that its viewport is `width` x `height` CSS pixels, and waits until it is.
+  async setViewport(width, height) {
+    const rect = await this.command('GET', '/window/rect');
+    const viewport = await this.execute(
+      'return [document.documentElement.clientWidth, document.documentElement.clientHeight];',
+    );
+    await this.setWindowRect({
+      width: width + rect.width - viewport[0],
+      height: height + rect.height - viewport[1],
+    });
+    await this.waitFor(
+      `return document.documentElement.clientWidth === ${width}
+        && document.documentElement.clientHeight === ${height};`,
+      { what: `a viewport of ${width}×${height}` },
+    );
+  }
+
   // A press and release of the mouse's `button` ('left', 'middle' or 'right')
   // at viewport coordinates (CSS pixels). The driver releases any button as
   // the left one: the page sees the press as it is, then a left mouseup and a click.
