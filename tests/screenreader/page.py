@@ -22,6 +22,18 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 # heard, and writes nothing to its log while one is heard: the longest lasts some 4 s.
 LOAD_SETTLE = 6
 
+# Orca's own words as a document starts and finishes loading.
+LOADING = "Loading.  Please wait."
+FINISHED = "Finished loading"
+
+
+def held_loading(said):
+    """Orca said the document was loading after it said it had loaded: it holds it for loading."""
+    loading = [i for i, u in enumerate(said) if u.startswith(LOADING)]
+    finished = [i for i, u in enumerate(said) if u.startswith(FINISHED)]
+    return bool(loading) and (not finished or loading[-1] > finished[-1])
+
+
 def question_from_texts(texts):
     """The question from the page's texts: 「第N問」 and the equation's phrase 「ｙ＝…」."""
     number = next((m.group(0) for t in texts for m in [re.search(r"第\d+問", t)] if m), None)
@@ -128,7 +140,25 @@ class PagePlay(Play):
         self.s.find_window("Ravelto", 60)
         q = self.question()
         wait_until("Orca to read the page", self.read_on_load, 120)
-        self.transcript.append(("(load)", [u for u in self.s.log.spoken_since(start)]))
+        said = list(self.s.log.spoken_since(start))
+        self.transcript.append(("(load)", said))
+        # Orca 43 can take the document's busy state in the wrong order when both of its changes
+        # (loading, loaded) come while it is still speaking the page's first focus: it then says
+        # "Loading" after "Finished loading", holds the document for loading from then on, and
+        # leaves unspoken a focus move from a control that is gone (出題 to the first answer
+        # button). Orca's own fault, not the page's: the page is loaded again, as a learner who
+        # hears it still loading would, until Orca has it loaded.
+        for _ in range(3):
+            if not held_loading(said):
+                break
+            start = now()
+            self.s.key("F5")
+            wait_until("Orca to read the page again", self.read_on_load, 120)
+            said = list(self.s.log.spoken_since(start))
+            self.transcript.append(("F5", said))
+        else:
+            raise Failure("Orca still holds the page for loading after three loads")
+        q = self.question()
         # (a) The first answer button and the question.
         self.expect_exactly("Tab", ["右上がりの直線 プッシュボタン", q.intro()])
         return q
