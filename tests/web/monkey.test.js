@@ -410,7 +410,8 @@ class Judge {
   reset() {
     this.lastStage = 0;
     this.lastNumber = 1;
-    this.hints = []; // the hints said in this question, one for each wrong pick
+    this.hints = []; // the hints said in this question, one for each wrong pick shown
+    this.hintShown = false; // the hint showed after the last step
     this.lastInput = null; // 'key' or 'pointer'
     this.document = null;
   }
@@ -537,7 +538,10 @@ class Judge {
           ? posed
           : expectPress === rightAnswer(before.question)
             ? before_ === 0 && stage === 1 && said.length === 0
-            : stage === 0 && said.length === 1 && said[0] === hintOfPick(expectPress);
+            : LINE_BUTTONS.includes(expectPress) === (before.question.kind !== 4) && !this.hintShown
+              ? // the question's family in the wrong direction, no hint up: it shows and says nothing
+                stage === 0 && said.length === 0
+              : stage === 0 && said.length === 1 && said[0] === hintOfPick(expectPress);
       expect(
         'tap',
         pressed,
@@ -708,6 +712,7 @@ class Judge {
 
     this.lastStage = stage;
     this.lastNumber = q.number;
+    this.hintShown = c.Label9.visible;
     look.question = q;
   }
 }

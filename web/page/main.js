@@ -92,11 +92,13 @@
     window.addEventListener(e.type, due, { once: true });
   };
   document.addEventListener('keydown', seen(true), true);
-  // A pointer's press and lift, a finger's slide, and a further mouse button
-  // pressed or let go while another is held (which comes as a move).
+  // A pointer's press and lift, a finger's slide, a finger's touch the browser
+  // took over (a slide it took for a gesture of its own), and a further mouse
+  // button pressed or let go while another is held (which comes as a move).
   const pointer = seen(false);
   document.addEventListener('pointerdown', pointer, true);
   document.addEventListener('pointerup', pointer, true);
+  document.addEventListener('pointercancel', pointer, true);
   document.addEventListener(
     'pointermove',
     (e) => {
