@@ -15,6 +15,7 @@
 // left one), a pen; another window in front leaves the page visible there.
 import assert from 'node:assert/strict';
 import { serve } from '../../tools/serve-web.mjs';
+import { COLLECT } from './webkit-driver.js';
 import { FORM_HEIGHT, FORM_WIDTH, closePage, openPage } from './lib.js';
 
 // Run in the page: resolves once the page has drawn two frames and run a task
@@ -506,21 +507,6 @@ class WebKitHands {
     await this.session.command('POST', '/window', { handle: main });
   }
 }
-
-// Run in the page: collects uncaught errors and console.error from now on (window.collected).
-const COLLECT = `
-  if (!window.collected) {
-    const list = (window.collected = []);
-    window.addEventListener('error', (e) => {
-      list.push('error: ' + (e.message || (e.target && (e.target.src || e.target.href)) || 'unknown'));
-    }, true);
-    window.addEventListener('unhandledrejection', (e) => list.push('unhandled rejection: ' + String(e.reason)));
-    const original = console.error;
-    console.error = function (...args) {
-      list.push('console.error: ' + args.map(String).join(' '));
-      return original.apply(this, args);
-    };
-  }`;
 
 // The hands for `web` (as forEachEngine gives it): the page opened with its
 // clock at `clock` (ms), at `viewport` ([width, height, ratio]), as a phone

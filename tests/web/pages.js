@@ -23,6 +23,7 @@ import {
   screenshotOf,
   state,
 } from './lib.js';
+import { COLLECT } from './webkit-driver.js';
 
 // Opens the site afresh for `web` (as forEachEngine gives it) with the form at
 // `scale` CSS pixels per form pixel and `dpr` device pixels per CSS pixel.
@@ -132,18 +133,7 @@ export class WebKitPage {
     const failed = await this.session.execute(`
       return ['message-failed', 'message-nowasm'].filter((id) => !document.getElementById(id).hidden);`);
     assert.deepEqual(failed, [], 'the page shows a failure message instead of the form');
-    await this.session.execute(`
-      if (window.collected) return;
-      const list = window.collected = [];
-      window.addEventListener('error', (e) => {
-        list.push('error: ' + (e.message || (e.target && (e.target.src || e.target.href)) || 'unknown'));
-      }, true);
-      window.addEventListener('unhandledrejection', (e) => list.push('unhandled rejection: ' + String(e.reason)));
-      const original = console.error;
-      console.error = function (...args) {
-        list.push('console.error: ' + args.map(String).join(' '));
-        return original.apply(this, args);
-      };`);
+    await this.session.execute(COLLECT);
     await this.settled();
   }
 

@@ -78,6 +78,21 @@ async function startXvfb() {
   throw new Error('no free X display from :91 to :99 for Xvfb');
 }
 
+// Run in the page: collects uncaught errors and console.error from now on (window.collected).
+export const COLLECT = `
+  if (!window.collected) {
+    const list = (window.collected = []);
+    window.addEventListener('error', (e) => {
+      list.push('error: ' + (e.message || (e.target && (e.target.src || e.target.href)) || 'unknown'));
+    }, true);
+    window.addEventListener('unhandledrejection', (e) => list.push('unhandled rejection: ' + String(e.reason)));
+    const original = console.error;
+    console.error = function (...args) {
+      list.push('console.error: ' + args.map(String).join(' '));
+      return original.apply(this, args);
+    };
+  }`;
+
 export class WebDriverError extends Error {}
 
 const KEYS = {
